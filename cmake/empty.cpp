@@ -1,0 +1,1 @@
+// Keeps a target buildable before it has sources of its own.

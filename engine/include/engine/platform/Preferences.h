@@ -1,0 +1,42 @@
+#pragma once
+#include <map>
+#include <string>
+#include <variant>
+
+namespace engine {
+
+// Key-value store kept in <writable>/preferences.json, loaded on first use,
+// written atomically on flush.
+class Preferences {
+public:
+    static Preferences* getInstance();
+    static void destroyInstance();
+
+    bool getBool(const std::string& key, bool def = false);
+    int getInt(const std::string& key, int def = 0);
+    float getFloat(const std::string& key, float def = 0.0f);  // also reads ints
+    std::string getString(const std::string& key, const std::string& def = "");
+
+    void setBool(const std::string& key, bool v);
+    void setInt(const std::string& key, int v);
+    void setFloat(const std::string& key, float v);
+    void setString(const std::string& key, const std::string& v);
+
+    // Writes only when dirty; false on failure (still dirty).
+    bool flush();
+    bool isDirty() const { return dirty_; }
+    bool hasKey(const std::string& key);
+
+private:
+    Preferences() = default;
+    using Value = std::variant<bool, int, float, std::string>;
+    void ensureLoaded();
+    bool validKey(const std::string& key);
+    template <typename T> void put(const std::string& key, T v);
+
+    bool loaded_ = false;
+    bool dirty_ = false;
+    std::map<std::string, Value> values_;
+};
+
+}  // namespace engine
