@@ -78,6 +78,35 @@ TEST_F(StateInfoTest, DispatchCallsEveryRecordInOrder) {
     EXPECT_FLOAT_EQ(a->last_dt(), 0.25f);
 }
 
+// The handler class may have its reference-counted base anywhere in its layout,
+// and a virtual handler is called through the target's own class.
+struct Payload {
+    int tag = 0;
+};
+class BaseHandler : public engine::Ref {
+public:
+    virtual void on_event(int id) { hits.push_back("base " + std::to_string(id)); }
+    std::vector<std::string> hits;
+};
+class MixedHandler : public Payload, public BaseHandler {
+public:
+    void on_event(int id) override { hits.push_back("mixed " + std::to_string(id + tag)); }
+    void on_enter(BaseState* s) { hits.push_back("enter " + std::to_string(s->state_id() + tag)); }
+};
+
+TEST_F(StateInfoTest, HandlersAreCalledOnTheirOwnObject) {
+    engine::RefPtr<NativeState> state(NativeState::Create(3));
+    auto* h = new MixedHandler;
+    h->tag = 100;
+    StateInfo info;
+    info.AddEventInfo(1, static_cast<BaseHandler*>(h), &BaseHandler::on_event);
+    info.AddOnEnterInfo(h, &MixedHandler::on_enter);
+    info.OnEventCallback(1);
+    info.OnEnterCallback(state.get());
+    EXPECT_EQ(h->hits, (std::vector<std::string>{"mixed 101", "enter 103"}));
+    h->release();
+}
+
 // A handler that adds to or clears the list being dispatched does not disturb the
 // dispatch; a target whose last reference the clear dropped lives to its return.
 TEST_F(StateInfoTest, HandlersMayChangeTheListTheyRunFrom) {

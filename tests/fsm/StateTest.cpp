@@ -78,7 +78,8 @@ TEST_F(StateTest, LeafLifecycle) {
 }
 
 // What the tick after tick 1 (which entered child 1) runs, for each kind of
-// request made between the two ticks.
+// request made between the two ticks. Every child also has a condition that never
+// fires, to show where conditions run.
 TEST_F(StateTest, RequestsTakeEffectOnTheNextTick) {
     struct Case {
         const char* name;
@@ -86,32 +87,38 @@ TEST_F(StateTest, RequestsTakeEffectOnTheNextTick) {
         T tick2, tick3;
         int current;
     };
-    const T steady = {"m:update -2", "m:update 1"};
+    const T steady = {"m:update -2", "m:cond 1", "m:update 1"};
     const std::vector<Case> cases = {
         {"no request", [](Fsm*) {}, steady, steady, 1},
         {"request of the current id", [](Fsm* f) { f->set_current_state_id(1); }, steady, steady, 1},
         {"A to B", [](Fsm* f) { f->set_current_state_id(2); },
-         {"m:update -2", "m:exit 1", "m:enter 2", "m:update 2"}, {"m:update -2", "m:update 2"}, 2},
+         {"m:update -2", "m:exit 1", "m:enter 2", "m:cond 2", "m:update 2"},
+         {"m:update -2", "m:cond 2", "m:update 2"}, 2},
         {"A to B and back to A", [](Fsm* f) { f->set_current_state_id(2); f->set_current_state_id(1); },
          steady, steady, 1},
         {"several requests act as the last", [](Fsm* f) { f->GoState(-2, 2); f->GoState(-2, 3); },
-         {"m:update -2", "m:exit 1", "m:enter 3", "m:update 3"}, {"m:update -2", "m:update 3"}, 3},
+         {"m:update -2", "m:exit 1", "m:enter 3", "m:cond 3", "m:update 3"},
+         {"m:update -2", "m:cond 3", "m:update 3"}, 3},
         {"request of a missing child", [](Fsm* f) { f->set_current_state_id(7); },
          {"m:update -2", "m:exit 1"}, {"m:update -2"}, 7},
         {"removed child, then a switch", [](Fsm* f) { f->RemoveState(1); f->set_current_state_id(2); },
-         {"m:update -2", "m:enter 2", "m:update 2"}, {"m:update -2", "m:update 2"}, 2},
+         {"m:update -2", "m:enter 2", "m:cond 2", "m:update 2"}, {"m:update -2", "m:cond 2", "m:update 2"}, 2},
         {"current child replaced", [](Fsm* f) { f->AddNativeState(1); },
          {"m:update -2"}, {"m:update -2"}, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RecorderPtr r = MakeRecorder("m", &trace_);
+        engine::RefPtr<NestedState> elsewhere(NestedState::Create(50));
         engine::RefPtr<Fsm> fsm = MakeFsm({1, 2, 3});
         Watch(fsm.get(), r.get());
-        for (int id : {1, 2, 3}) Watch(fsm->GetState(id), r.get());
+        for (int id : {1, 2, 3}) {
+            Watch(fsm->GetState(id), r.get());
+            fsm->GetState(id)->state_info().AddConditionInfo(r.get(), &Recorder::on_condition, elsewhere.get(), 0);
+        }
         fsm->set_current_state_id(1);
         EXPECT_TRUE(fsm->Tick(0.1f));
-        EXPECT_EQ(Take(trace_), (T{"m:enter -2", "m:update -2", "m:enter 1", "m:update 1"}));
+        EXPECT_EQ(Take(trace_), (T{"m:enter -2", "m:update -2", "m:enter 1", "m:cond 1", "m:update 1"}));
 
         c.between(fsm.get());
         EXPECT_EQ(fsm->current_state_id(), c.current);
@@ -119,6 +126,7 @@ TEST_F(StateTest, RequestsTakeEffectOnTheNextTick) {
         EXPECT_EQ(Take(trace_), c.tick2);
         fsm->Tick(0.1f);
         EXPECT_EQ(Take(trace_), c.tick3);
+        EXPECT_EQ(elsewhere->current_state_id(), -1);
         engine::PoolManager::drain();
     }
 }

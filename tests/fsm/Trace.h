@@ -43,6 +43,7 @@ private:
         trace_->push_back(name_ + ":" + line);
         auto it = hooks_.find(line);
         if (it != hooks_.end()) it->second();
+        ++calls_;  // touches the object after the hook: it must still be alive
     }
 
     std::string name_;
@@ -50,6 +51,7 @@ private:
     std::map<std::string, std::function<void()>> hooks_;
     std::map<int, bool> answers_;
     float last_dt_ = 0.0f;
+    int calls_ = 0;
 };
 
 using RecorderPtr = engine::RefPtr<Recorder>;
