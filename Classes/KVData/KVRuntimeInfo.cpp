@@ -7,11 +7,8 @@
 #include "KVData/KVUserInfo.h"
 #include "engine/base/Random.h"
 
-#if __has_include("FSM/Fsm.h")
 #include "FSM/Fsm.h"
 #include "FSM/FsmScheduler.h"
-#define KV_HAVE_FSM 1
-#endif
 #if __has_include("KVSound/KVSoundManage.h")
 #include "KVSound/KVSoundManage.h"
 #define KV_HAVE_SOUND 1
@@ -29,7 +26,6 @@ KVRuntimeInfo* KVRuntimeInfo::SharedRuntimeInfo() {
 }
 
 bool KVRuntimeInfo::Initialize() {
-#ifdef KV_HAVE_FSM
     FsmScheduler* scheduler = FsmScheduler::SharedFsmScheduler();
     game_fsm_ = scheduler->AddFsm();
     KV_DATA_ASSERT(game_fsm_, "", kSource);
@@ -44,20 +40,15 @@ bool KVRuntimeInfo::Initialize() {
         for (int id = 0; id < kItemStateCount; ++id) item_fsm_->AddNativeState(id);
         item_fsm_->set_current_state_id(kItemStateControl);
     }
-#endif
     return true;
 }
 
 void KVRuntimeInfo::reset_game_fsm() {
-#ifdef KV_HAVE_FSM
     if (game_fsm_) game_fsm_->set_current_state_id(kGameStateReset);
-#endif
 }
 
 void KVRuntimeInfo::reset_item_fsm() {
-#ifdef KV_HAVE_FSM
     if (item_fsm_) item_fsm_->set_current_state_id(kItemStateControl);
-#endif
 }
 
 int KVRuntimeInfo::RoomGameState(EUIRoomModeType mode) {
@@ -74,15 +65,15 @@ void KVRuntimeInfo::set_current_role(EGameRoleType type) {
     KV_DATA_ASSERT(current_role_, "", kSource);
 }
 
-void KVRuntimeInfo::UseAcc(const KVAccSample& sample) {
-    if (acc_baseline_timestamp != -1.0) return;
-    acc_baseline = sample;
-    acc_baseline_timestamp = sample.timestamp;
+void KVRuntimeInfo::use_acc(const engine::Acceleration* sample) {
+    if (!sample || acc_baseline_timestamp != -1.0) return;
+    acc_baseline = *sample;
+    acc_baseline_timestamp = sample->timestamp;
 }
 
-bool KVRuntimeInfo::IsShake(const KVAccSample& sample) const {
-    if (acc_baseline_timestamp == -1.0) return false;
-    return std::fabs(acc_baseline.y - sample.y) > kShakeThreshold;
+bool KVRuntimeInfo::is_shake(const engine::Acceleration* sample) const {
+    if (!sample || acc_baseline_timestamp == -1.0) return false;
+    return std::fabs(acc_baseline.y - sample->y) > kShakeThreshold;
 }
 
 int KVRuntimeInfo::RandomBetween(int first, int last) {
@@ -121,7 +112,7 @@ void KVRuntimeInfo::ResetForTests() {
     is_real_loading_ = true;
     role_mood_count = 0;
     current_role_ = nullptr;
-    acc_baseline = KVAccSample();
+    acc_baseline = engine::Acceleration();
     acc_baseline_timestamp = -1.0;
     voice_player_ = nullptr;
 }

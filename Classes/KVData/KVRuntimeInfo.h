@@ -3,6 +3,7 @@
 
 #include "KVData/KVRoleInfo.h"
 #include "KVData/KVStaticRoleTbl.h"
+#include "engine/input/Events.h"
 
 class Fsm;
 
@@ -40,11 +41,6 @@ enum EItemStateId : int {
 };
 constexpr int kItemStateCount = 5;
 
-// One accelerometer sample, in units of gravity.
-struct KVAccSample {
-    double x = 0, y = 0, z = 0, timestamp = 0;
-};
-
 // The play-time state, never saved: the game and item machines, the chosen room
 // and heroine, the first-loading flag, shake detection and the heroine's voices.
 class KVRuntimeInfo {
@@ -74,14 +70,8 @@ public:
 
     // Shake detection: the first sample after a start is the baseline; later
     // samples shake when their y differs from it by more than 0.9 g.
-    template <typename Sample>
-    void use_acc(const Sample* sample) {
-        if (sample) UseAcc(ToSample(*sample));
-    }
-    template <typename Sample>
-    bool is_shake(const Sample* sample) const {
-        return sample && IsShake(ToSample(*sample));
-    }
+    void use_acc(const engine::Acceleration* sample);
+    bool is_shake(const engine::Acceleration* sample) const;
     void stop_acc() { acc_baseline_timestamp = -1.0; }
 
     // The heroine's voice lines, played as effects that are not remembered.
@@ -107,17 +97,6 @@ public:
     void ResetForTests();
 
 private:
-    template <typename Sample>
-    static KVAccSample ToSample(const Sample& s) {
-        KVAccSample out;
-        out.x = s.x;
-        out.y = s.y;
-        out.z = s.z;
-        out.timestamp = s.timestamp;
-        return out;
-    }
-    void UseAcc(const KVAccSample& sample);
-    bool IsShake(const KVAccSample& sample) const;
     void PlayVoice(int id);
     static int RandomBetween(int first, int last);
 
@@ -127,7 +106,7 @@ private:
     bool is_real_loading_ = true;
     int role_mood_count = 0;
     KVRoleInfo* current_role_ = nullptr;
-    KVAccSample acc_baseline;
+    engine::Acceleration acc_baseline;
     double acc_baseline_timestamp = -1.0;
     VoicePlayer voice_player_;
 };

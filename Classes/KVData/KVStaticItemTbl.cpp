@@ -3,18 +3,10 @@
 #include "KVData/KVDataAssert.h"
 #include "KVData/Utils.h"
 
-#if __has_include("engine/scene/Director.h")
 #include "engine/scene/Director.h"
-#define KV_HAVE_DIRECTOR 1
-#endif
 
 namespace {
 const char* const kSource = "Classes/KVData/KVStaticItemTbl";
-engine::Size g_visibleSizeForTests;
-
-// The editor size of the layouts, used until the engine offers its window size.
-constexpr float kEditorWidth = 640.0f;
-constexpr float kEditorHeight = 960.0f;
 }  // namespace
 
 StaticItem* StaticItem::Create(int cls_id) {
@@ -101,22 +93,12 @@ KVStaticItemTbl* KVStaticItemTbl::SharedStaticItemTbl() {
     return &table;
 }
 
-void KVStaticItemTbl::SetVisibleSizeForTests(const engine::Size& size) { g_visibleSizeForTests = size; }
-
-engine::Size KVStaticItemTbl::VisibleSize() {
-    if (g_visibleSizeForTests.width > 0 && g_visibleSizeForTests.height > 0) return g_visibleSizeForTests;
-#ifdef KV_HAVE_DIRECTOR
-    return engine::Director::get()->winSize();
-#else
-    return engine::Size(kEditorWidth, kEditorHeight);
-#endif
-}
-
 bool KVStaticItemTbl::Load(const std::string& path) {
     if (!ParseJson(path)) return false;
     const rapidjson::Value* rows = KVTableRows(document_, path);
     if (!rows) return true;
-    const engine::Size visible = VisibleSize();
+    // The visible size that the resolution fitting set.
+    const engine::Size visible = engine::Director::get()->winSize();
     for (rapidjson::SizeType i = 0; i < rows->Size(); ++i) {
         KVTableRow row(path, static_cast<int>(i), (*rows)[i]);
         int cls_id = 0;

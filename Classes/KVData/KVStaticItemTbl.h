@@ -122,11 +122,6 @@ public:
     // Kept for its one caller, the reward screen, which is never created.
     StaticItem* GetOneIconRes(bool) const { return nullptr; }
 
-    // The visible size the move ranges widen to. By default the engine's at load
-    // time; tests fix it. A zero size restores the default.
-    static void SetVisibleSizeForTests(const engine::Size& size);
-    static engine::Size VisibleSize();
-
     KVStaticItemTbl() = default;
     ~KVStaticItemTbl() override { Clear(); }
 

@@ -66,6 +66,11 @@ public:
     bool IsRecordUnlock(int id) const;
     // Empties both maps; the unlock record stays.
     void Clear();
+    // Both maps and the unlock record emptied, as in a fresh process (tests).
+    void ResetForTests() {
+        Clear();
+        unlock_record_.clear();
+    }
 
     KVStaticResTbl() = default;
     ~KVStaticResTbl() override { Clear(); }
