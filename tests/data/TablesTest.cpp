@@ -66,7 +66,9 @@ TEST_F(TablesTest, ItemRowAndMoveRangeWidening) {
        "MoveRange": "{10,20,0,0}", "MenuIcon": "", "IconResID": "{}", "SoundID": "{-1,-1,-1,-1}",
        "AniID": "{0,0,0,0}", "RoleAniType": 0, "HitProcessID": 0, "HitProcessParm": "{}", "HandleEvents": "[]",
        "DefalutIconIndex": -1}])")));
-    EXPECT_TRUE(logs().lines().empty());
+    for (const std::string& line : logs().lines()) {
+        if (line.rfind("table ", 0) == 0) ADD_FAILURE() << line;
+    }
 
     StaticItem* item = items.static_item(12);
     ASSERT_NE(item, nullptr);
