@@ -3,7 +3,7 @@
 // Event ids of the item state machine; the same numbers are the row ids of an
 // item's "HandleEvents" list. 0-3, 7 and 11 are only machine events; 56, 57 and
 // 59-73 are only row flags; the others are both.
-enum EGameItemFsmEventId {
+enum EGameItemFsmEventId : int {
     kItemEventTouchBegin = 0,
     kItemEventTouchMove = 1,
     kItemEventTouchEnd = 2,
@@ -44,7 +44,7 @@ enum EGameItemFsmEventId {
 
 // Event ids of a target's state machine; the same numbers are the row ids of a
 // target's "EventsParm" list. 0-5, 9 and 10 are only machine events.
-enum EGameMonsterFsmEventId {
+enum EGameMonsterFsmEventId : int {
     kMonsterEventTurnReady = 0,
     kMonsterEventTurnIdle = 1,
     kMonsterEventTurnAction = 2,
@@ -75,7 +75,7 @@ enum EGameMonsterFsmEventId {
 };
 
 // Position inside an event row (0 is the row's id) or a parameter list.
-enum EGameProcessParmIndex {
+enum EGameProcessParmIndex : int {
     kProcessParm0 = 0,
     kProcessParm1 = 1,
     kProcessParm2 = 2,

@@ -6,7 +6,7 @@
 #include "KVData/KStaticData.h"
 
 // The three heroines; the heroine table's "ID" is the value plus one.
-enum EGameRoleType {
+enum EGameRoleType : int {
     kGameRoleOne = 0,
     kGameRoleTwo = 1,
     kGameRoleThree = 2,
@@ -14,7 +14,7 @@ enum EGameRoleType {
 constexpr int kGameRoleCount = 3;
 
 // Index into a heroine's "Res" list of game resources.
-enum ERoleRes {
+enum ERoleRes : int {
     kRoleResBody = 0,        // spa and makeover rooms
     kRoleResDressBody = 1,   // dress-up room
     kRoleResPimple = 2,      // targets 51 to 57

@@ -5,7 +5,7 @@
 #include "KVData/KStaticData.h"
 
 // The background table's "ID" itself. 0 shows no picture and is never looked up.
-enum EUIBackgroundId {
+enum EUIBackgroundId : int {
     kUIBackgroundNone = 0,
     kUIBackgroundHomePage = 1,
     kUIBackgroundRoomSelect = 2,

@@ -6,7 +6,7 @@
 
 // Screen layout identifiers; the layout table's "ID" uses the same numbers.
 // The shell maps each to its logic class and draw order.
-enum ELayoutId {
+enum ELayoutId : int {
     kLayoutLogo = 1,
     kLayoutLoading = 2,
     kLayoutHomePage = 3,
