@@ -89,7 +89,9 @@ TEST_F(SamplePackTest, FirstAttemptOnAPairedDress) {
         EXPECT_EQ(user->GetUnlockList()->UnlockForever(c.id), c.unlocked);
         EXPECT_EQ(user->GetUnlockList()->unlock_info(c.id)->IsLock(), !c.unlocked);
         int partner = KVUnlockList::PartnerOf(c.id);
-        if (partner) EXPECT_FALSE(user->GetUnlockList()->unlock_info(partner)->IsLock());
+        if (partner) {
+            EXPECT_FALSE(user->GetUnlockList()->unlock_info(partner)->IsLock());
+        }
         EXPECT_TRUE(user->is_get_gift());
     }
 }
