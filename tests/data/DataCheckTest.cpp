@@ -170,4 +170,41 @@ TEST_F(DataCheckMutationTest, FileFindings) {
     EXPECT_FALSE(report.Has("X29", "does not exist"));  // no rule table: its rules are not reported one by one
 }
 
+
+// Checks that read armature and atlas files run once those files exist.
+TEST_F(DataCheckMutationTest, MediaFindings) {
+    auto write = [&](const std::string& rel, const std::string& text) {
+        fs::path p = root_ / rel;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+    };
+    write("ani/MonsterAnimation/monster_dou.json", R"({"format": "engine-armature", "version": 1, "atlases": [],
+      "armatures": [{"name": "monster_dou",
+        "bones": [{"name": "Layer6", "displays": [{"name": "role1_pimple.png", "kind": "frame"}]}],
+        "movements": [{"name": "squeeze", "frames": 20, "loop": false,
+                       "events": [{"frame": 19, "bone": "Layer6", "name": "monster_hit_end"}]}]}]})");
+    write("ani/ItemAnimation/item_xiumei.json", R"({"format": "engine-armature", "version": 1,
+      "armatures": [{"name": "item_xiumei", "bones": [{"name": "Layer1", "displays": []}],
+        "movements": [{"name": "pinch", "frames": 10, "loop": true}]}]})");
+    write("ani/GameAnimation/room_select.json", R"({"format": "engine-armature", "version": 1,
+      "armatures": [{"name": "room_select", "bones": [], "movements": [{"name": "select", "frames": 30}]}]})");
+    const std::string atlas = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>frames</key><dict><key>icon_001.png</key><dict><key>frame</key><string>{{0,0},{8,8}}</string></dict></dict>
+  <key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key><string>t.png</string></dict>
+</dict></plist>)";
+    write("ui/ui_part_0.plist", atlas);
+    write("ui/ui_part_1.plist", atlas);
+
+    datacheck::Report report = Run();
+    EXPECT_TRUE(report.Has("M2", "(ClassID 52) slot 3 AniID: hit movement \"squeeze\" needs 1 \"monster_hit_each\""));
+    EXPECT_TRUE(report.Has("X25", "(ClassID 52) AniID: bone \"Layer6\" has no display \"role2_pimple.png\""));
+    EXPECT_FALSE(report.Has("X25", "no display \"role1_pimple.png\""));
+    EXPECT_TRUE(report.Has("X9", "(ClassID 19) AniID: the item's armature has no bone \"Layer30\""));
+    EXPECT_TRUE(report.Has("M4", "(ClassID 19) slot 1 AniID: play, trigger and release movements must not loop"));
+    EXPECT_TRUE(report.Has("M1", "ani/GameAnimation/room_select.json armature room_select: has no movement \"rest\""));
+    EXPECT_TRUE(report.Has("F4", "ui/ui_part_1.plist frame icon_001.png: also in \"ui/ui_part_0.plist\""));
+    EXPECT_TRUE(report.Has("F2", "ui/t.png: is not a PNG picture") || report.Has("F1", "\"ui/t.png\""));
+}
+
 }  // namespace

@@ -1112,19 +1112,31 @@ void Checker::CheckOthers() {
             Err("F2", file, "", "", "does not parse as a plist");
             continue;
         }
-        // "duration" of the top dict: -1 is forever.
+        // "duration" of the top dict (-1 is forever) and the texture, named beside the
+        // file unless the picture is embedded.
         double duration = 0;
-        bool found = false;
+        bool found = false, embedded = false;
+        std::string texture;
         if (auto* dict = xml.FirstChildElement("plist") ? xml.FirstChildElement("plist")->FirstChildElement("dict") : nullptr) {
             for (auto* k = dict->FirstChildElement("key"); k; k = k->NextSiblingElement("key")) {
-                if (k->GetText() && std::string(k->GetText()) == "duration") {
-                    if (auto* v = k->NextSiblingElement()) {
-                        duration = v->DoubleText(0);
-                        found = true;
-                    }
-                    break;
+                if (!k->GetText()) continue;
+                std::string key = k->GetText();
+                auto* v = k->NextSiblingElement();
+                if (!v) continue;
+                if (key == "duration") {
+                    duration = v->DoubleText(0);
+                    found = true;
+                } else if (key == "textureFileName" && v->GetText()) {
+                    texture = v->GetText();
+                } else if (key == "textureImageData" && v->GetText() && *v->GetText()) {
+                    embedded = true;
                 }
             }
+        }
+        if (!embedded) {
+            std::string dir = fs::path(file).parent_path().string();
+            if (texture.empty()) Err("F1", file, "", "textureFileName", "names no texture and embeds none");
+            else RequireFile((dir.empty() ? "" : dir + "/") + texture, "particle", file, "", "textureFileName");
         }
         if ((r.id == 3 || r.id == 4) && found && duration < 0)
             Err("X33", particles.name, particles.Where(r), "ResFilePath", "the unlock effects must be finite bursts");
