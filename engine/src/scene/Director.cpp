@@ -27,12 +27,18 @@ FadeTransition* FadeTransition::create(float duration, Scene* scene, const Color
     return t;
 }
 
+namespace {
+Director* g_director = nullptr;
+}
+
 Director* Director::get() {
     // Never destroyed: nodes released during static destruction may still ask for it.
-    static Director* instance = new Director;
-    instance->ensureCore();
-    return instance;
+    if (!g_director) g_director = new Director;
+    g_director->ensureCore();
+    return g_director;
 }
+
+uint64_t Director::currentFrame() { return g_director ? g_director->frame_ : 0; }
 
 Director::Director() = default;
 Director::~Director() = default;
