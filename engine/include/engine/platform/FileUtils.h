@@ -11,6 +11,7 @@ namespace engine {
 class FileUtils {
 public:
     static FileUtils* getInstance();
+    // May be repeated; a later getInstance makes a fresh instance (logged).
     static void destroyInstance();
 
     void setResourceRoot(const std::string& dir);
@@ -20,7 +21,8 @@ public:
     const std::vector<std::string>& searchPaths() const { return searchPaths_; }
     void setSearchPaths(const std::vector<std::string>& paths);
 
-    // "" when missing (unlogged). An existing absolute name is returned as is.
+    // "" when missing (unlogged). An existing absolute name is returned as is;
+    // otherwise the root, then each search path in order.
     std::string fullPath(const std::string& name);
     // Tries the directory of referencingFile first.
     std::string fullPathFrom(const std::string& name, const std::string& referencingFile);
@@ -29,15 +31,19 @@ public:
     std::string readText(const std::string& name);
     bool readBytes(const std::string& name, std::vector<uint8_t>& out);
 
-    // Ends in '/'; created on first use.
+    // Ends in '/'; created on first use. Default "./run/writable/".
     std::string writablePath();
     void setWritablePath(const std::string& dir);
 
-    // Absolute, or relative to the writable path. Temp file in the same directory,
-    // fsync, rename, fsync the directory; on failure false and the old file intact.
+    // Absolute, or relative to the writable path; a missing parent directory is
+    // made. Temp file (tempPathFor) in the same directory, fsync, rename, fsync
+    // the directory; on failure false, the temp removed and the old file intact.
     bool writeFileAtomic(const std::string& path, const std::string& bytes);
+    // Both absolute or relative to the writable path.
     bool removeFile(const std::string& path);
     bool makeDirs(const std::string& dir);
+    // The temp file writeFileAtomic uses for target (an interrupted write leaves it).
+    static std::string tempPathFor(const std::string& target);
 
     enum class WriteFault { None, Open, Write, Sync, Rename };
     void setWriteFaultForTests(WriteFault stage) { fault_ = stage; }
@@ -45,11 +51,14 @@ public:
 private:
     FileUtils() = default;
     std::string resolveWritable(const std::string& path);
+    std::string searchDir(const std::string& path) const;
+    bool readFound(const std::string& name, std::string& out);
 
     std::string root_;
     std::vector<std::string> searchPaths_;
     std::map<std::string, std::string> cache_;
     std::string writable_;
+    bool writableReady_ = false;
     WriteFault fault_ = WriteFault::None;
 };
 
