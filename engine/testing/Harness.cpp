@@ -1,0 +1,102 @@
+#include "engine/testing/Harness.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/base/PoolManager.h"
+#include "engine/input/Events.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Preferences.h"
+#include "engine/platform/View.h"
+#include "engine/scene/Director.h"
+
+namespace engine::testing {
+
+Harness::Harness() : Harness(Options()) {}
+
+Harness::Harness(const Options& options) {
+    logs_ = std::make_unique<LogCapture>(options.echoLog || std::getenv("ENGINE_TEST_ECHO_LOG"));
+    clock_ = std::make_unique<ScopedClock>();
+    Director::get()->end();
+    Director* d = Director::get();
+    char tmpl[] = "/tmp/engine-test-XXXXXX";
+    if (char* dir = mkdtemp(tmpl)) writable_ = std::string(dir) + "/";
+    Preferences::destroyInstance();
+    FileUtils::destroyInstance();
+    FileUtils* fu = FileUtils::getInstance();
+    fu->setWritablePath(writable_);
+    if (!options.resourceRoot.empty()) fu->setResourceRoot(options.resourceRoot);
+    if (options.view) {
+        View* v = View::create("test", Rect(0, 0, options.frame.width, options.frame.height), 1.0f);
+        v->setDesignResolutionSize(640, 960);
+        d->setView(v);
+    }
+}
+
+Harness::~Harness() {
+    Director::get()->end();
+    PoolManager::drain();
+    Preferences::destroyInstance();
+    FileUtils::destroyInstance();
+    if (!writable_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(writable_, ec);
+    }
+}
+
+void Harness::step(int frames, float dt) {
+    for (int i = 0; i < frames; ++i) {
+        clock_->clock().advance(dt);
+        Director::get()->stepFrame(dt);
+    }
+}
+
+void Harness::advance(float seconds) {
+    int frames = static_cast<int>(seconds / kDt + 0.5f);
+    if (frames < 1) frames = 1;
+    step(frames);
+}
+
+uint64_t Harness::frame() const { return Director::get()->frameCount(); }
+
+Scene* Harness::runScene(Scene* scene) {
+    Director::get()->replaceScene(scene);
+    step();
+    return scene;
+}
+
+Vec2 Harness::toPixel(const Vec2& p) const {
+    View* v = Director::get()->view();
+    return v ? v->designToPixel(p.x, p.y) : p;
+}
+
+void Harness::touchDown(int id, const Vec2& p) {
+    Vec2 px = toPixel(p);
+    Director::get()->input()->touchesBegan(1, &id, &px.x, &px.y);
+}
+void Harness::touchMove(int id, const Vec2& p) {
+    Vec2 px = toPixel(p);
+    Director::get()->input()->touchesMoved(1, &id, &px.x, &px.y);
+}
+void Harness::touchUp(int id, const Vec2& p) {
+    Vec2 px = toPixel(p);
+    Director::get()->input()->touchesEnded(1, &id, &px.x, &px.y);
+}
+void Harness::touchCancel(int id, const Vec2& p) {
+    Vec2 px = toPixel(p);
+    Director::get()->input()->touchesCancelled(1, &id, &px.x, &px.y);
+}
+
+void Harness::tap(const Vec2& p) {
+    touchDown(0, p);
+    step();
+    touchUp(0, p);
+    step();
+}
+
+void Harness::back() {
+    Director::get()->input()->key(KeyCode::Back, true);
+    Director::get()->input()->key(KeyCode::Back, false);
+}
+
+}  // namespace engine::testing
