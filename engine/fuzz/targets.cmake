@@ -4,7 +4,6 @@
 set(VELMORA_FUZZ_TARGETS armature_reader)
 set(VELMORA_FUZZ_armature_reader_SOURCES src/anim/ArmatureData.cpp)
 set(VELMORA_FUZZ_armature_reader_PKG "")
-# The plist reader joins when its source lands, e.g.:
-#   list(APPEND VELMORA_FUZZ_TARGETS plist_reader)
-#   set(VELMORA_FUZZ_plist_reader_SOURCES src/render/Plist.cpp)
-#   set(VELMORA_FUZZ_plist_reader_PKG tinyxml2 zlib)
+list(APPEND VELMORA_FUZZ_TARGETS plist_reader)
+set(VELMORA_FUZZ_plist_reader_SOURCES src/render/Plist.cpp src/platform/FileUtils.cpp)
+set(VELMORA_FUZZ_plist_reader_PKG tinyxml2)
