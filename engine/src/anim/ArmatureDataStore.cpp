@@ -3,6 +3,7 @@
 #include "engine/anim/ArmatureData.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/SpriteFrame.h"
 
 namespace engine {
 namespace {
@@ -42,7 +43,7 @@ bool ArmatureStore::addFile(const std::string& path) {
         std::string atlasPath = fu->fullPathFrom(atlas, full);
         if (atlasPath.empty()) {
             logError("armature %s: atlas %s not found", path.c_str(), atlas.c_str());
-        } else if (atlasLoader_ && !atlasLoader_(atlasPath)) {
+        } else if (!(atlasLoader_ ? atlasLoader_(atlasPath) : FrameCache::getInstance()->addFromPlist(atlasPath))) {
             logError("armature %s: atlas %s not loaded", path.c_str(), atlas.c_str());
         }
     }

@@ -9,6 +9,8 @@
 
 #include "engine/anim/ArmatureData.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/SpriteFrame.h"
 #include "engine/testing/LogCapture.h"
 
 using namespace engine;
@@ -127,4 +129,27 @@ TEST_F(Store, UsedAfterDestroyIsRecreatedEmpty) {
     store_ = ArmatureStore::getInstance();
     EXPECT_TRUE(logs.contains("ArmatureStore: used after destroyInstance; recreated"));
     EXPECT_EQ(store_->data("c"), nullptr);
+}
+
+TEST_F(Store, AtlasFramesReachTheFrameCacheByDefault) {
+    Image picture;
+    picture.initWithRGBA(4, 4, std::vector<uint8_t>(64, 255));
+    write("ani/tiny.png", picture.encodePNG());
+    write("ani/tiny.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>frames</key><dict>
+    <key>tiny_bone.png</key><dict>
+      <key>frame</key><string>{{0,0},{4,4}}</string><key>offset</key><string>{0,0}</string>
+      <key>rotated</key><false/><key>sourceSize</key><string>{4,4}</string>
+    </dict>
+  </dict>
+  <key>metadata</key><dict><key>format</key><integer>2</integer></dict>
+</dict></plist>)");
+    write("ani/tiny.json", file("tiny", 1, R"("tiny.plist")"));
+    store_->setAtlasLoader(nullptr);
+    ASSERT_TRUE(store_->addFile("ani/tiny.json"));
+    EXPECT_NE(FrameCache::getInstance()->frame("tiny_bone.png"), nullptr);
+    store_->removeFile("ani/tiny.json");
+    EXPECT_NE(FrameCache::getInstance()->frame("tiny_bone.png"), nullptr) << "frames stay";
+    FrameCache::destroyInstance();
 }

@@ -123,8 +123,8 @@ public:
     std::shared_ptr<const ArmatureData> data(const std::string& name) const;
     void purge();
 
-    // Loads an atlas named by an armature file, given its full path (the frame
-    // cache's addFromPlist). Without one, atlases are only resolved.
+    // Loads an atlas named by an armature file, given its full path. Default (or
+    // when set empty): FrameCache::addFromPlist.
     using AtlasLoader = std::function<bool(const std::string& fullPath)>;
     void setAtlasLoader(AtlasLoader loader) { atlasLoader_ = std::move(loader); }
 
