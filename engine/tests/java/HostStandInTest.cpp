@@ -170,20 +170,25 @@ void JNICALL watchVideoComplete(JNIEnv*, jclass) {
 
 TEST_F(HostStandIn, VideoCompleteCallsTheNativeFromAHostThreadOnlyWhenAsked) {
     configure("canPlayVideo=true\n");
+    jclass host = java::findClass(kHost);
+    mainEnv()->UnregisterNatives(host);  // as a fresh process has it
+    mainEnv()->DeleteLocalRef(host);
+    int before = g_videoCalls.load();
     java::callStatic<void>(kHost, "playVideoAD", "()V");
-    EXPECT_EQ(g_videoCalls.load(), 0);
+    EXPECT_EQ(g_videoCalls.load(), before);
 
     // Not bound yet: the stand-in survives the missing native.
     auto unbound = java::callStatic<void>(kHost, "simulate", "(Ljava/lang/String;)V", "video-complete");
     EXPECT_TRUE(unbound.found);
     EXPECT_FALSE(unbound.threw);
+    EXPECT_EQ(g_videoCalls.load(), before);
 
     ASSERT_TRUE(java::registerNatives(kHost, {{"watchVideoComplete", "()V",
                                                reinterpret_cast<void*>(watchVideoComplete)}}));
     auto r = java::callStatic<void>(kHost, "simulate", "(Ljava/lang/String;)V", "video-complete");
     EXPECT_TRUE(r.found);
     EXPECT_FALSE(r.threw);
-    EXPECT_EQ(g_videoCalls.load(), 1) << "joined before simulate returns";
+    EXPECT_EQ(g_videoCalls.load(), before + 1) << "joined before simulate returns";
     EXPECT_NE(g_videoThread, std::this_thread::get_id());
     EXPECT_EQ(readFile(record),
               "playVideoAD()\nsimulate(\"video-complete\")\nsimulate(\"video-complete\")\n");

@@ -239,11 +239,12 @@ TEST_F(JavaBridge, NativesDeclaredBeforeAttachAreBoundAndCallableFromHostThreads
     ASSERT_TRUE(java::registerNatives(kTarget, {{"nativeCallback", "(ILjava/lang/String;)V",
                                                  reinterpret_cast<void*>(nativeCallback)}}));
     ASSERT_TRUE(java::attach(testVm(), kTarget));
+    int before = g_seen.calls.load();
     auto r = java::callStatic<void>(kTarget, "callNativeOnNewThread", "(ILjava/lang/String;)V", 42,
                                     "\xF0\x9F\x8E\xA5 done");
     EXPECT_TRUE(r.found);
     EXPECT_FALSE(r.threw);
-    EXPECT_EQ(g_seen.calls.load(), 1);
+    EXPECT_EQ(g_seen.calls.load(), before + 1);
     EXPECT_EQ(g_seen.n, 42);
     EXPECT_EQ(g_seen.text, "\xF0\x9F\x8E\xA5 done");
     EXPECT_NE(g_seen.thread, std::this_thread::get_id());

@@ -58,7 +58,7 @@ public final class JniTarget {
     // the VM did not start.
     public static Class<?> loadHidden(String jar) throws Exception {
         URLClassLoader loader = new URLClassLoader(new URL[] {new File(jar).toURI().toURL()},
-                JniTarget.class.getClassLoader().getParent());
+                JniTarget.class.getClassLoader());
         return Class.forName("velmora.test.hidden.AppMain", true, loader);
     }
 }
