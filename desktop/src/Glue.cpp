@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "desktop/ScriptRunner.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/RecordingAudio.h"
 #include "engine/base/Log.h"
 #include "engine/base/PoolManager.h"
 #include "engine/base/Random.h"
@@ -18,8 +20,44 @@
 #include "engine/platform/View.h"
 #include "engine/scene/Director.h"
 
+#ifdef DESKTOP_JVM
+#include <jni.h>
+
+#include "engine/java/Java.h"
+#endif
+
 namespace desktop {
 namespace {
+
+constexpr const char* kHostClass = "velmora/host/HostActivity";
+
+#ifdef DESKTOP_JVM
+// The embedded JVM with the stand-in host on its class path.
+JavaVM* startJvm(const Options& opt, const std::string& outDir) {
+    std::string jar = opt.hostJar.empty() ? std::string(DESKTOP_HOST_JAR) : opt.hostJar;
+    std::string classPath = "-Djava.class.path=" + jar;
+    std::vector<JavaVMOption> options;
+    options.push_back({const_cast<char*>(classPath.c_str()), nullptr});
+    options.push_back({const_cast<char*>("-Xrs"), nullptr});
+    if (opt.jniCheck) options.push_back({const_cast<char*>("-Xcheck:jni"), nullptr});
+    JavaVMInitArgs args{};
+    args.version = JNI_VERSION_1_8;
+    args.nOptions = static_cast<jint>(options.size());
+    args.options = options.data();
+    args.ignoreUnrecognized = JNI_FALSE;
+    JavaVM* vm = nullptr;
+    JNIEnv* env = nullptr;
+    if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args) != JNI_OK) {
+        engine::logError("desktop: the JVM did not start; running without the host");
+        return nullptr;
+    }
+    if (!engine::java::attach(vm, kHostClass)) engine::logError("desktop: host class %s not found", kHostClass);
+    std::string writable = engine::FileUtils::getInstance()->writablePath();
+    engine::java::callStatic<void>(kHostClass, "configure", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+                                   outDir + "/host.txt", opt.hostConfig, writable);
+    return vm;
+}
+#endif
 
 std::string absolute(const std::string& p) {
     std::error_code ec;
@@ -66,6 +104,12 @@ int run(const Options& opt, engine::Application* (*factory)()) {
     fu->setResourceRoot(absolute(opt.assets));
     fu->setWritablePath(absolute(opt.writable));
 
+    auto audio = std::make_shared<engine::RecordingAudio>();
+    engine::AudioEngine::setBackend(audio);
+#ifdef DESKTOP_JVM
+    JavaVM* vm = opt.jvm ? startJvm(opt, absolute(opt.out)) : nullptr;
+#endif
+
     std::unique_ptr<engine::Application> app(factory());
     engine::Director* director = engine::Director::get();
     engine::View* view = engine::View::create("Velmora", engine::Rect(0, 0, static_cast<float>(opt.frameW),
@@ -82,6 +126,7 @@ int run(const Options& opt, engine::Application* (*factory)()) {
     hooks.background = [&] {
         if (background) return;
         background = true;
+        engine::AudioEngine::pauseAllEffects();  // loops never play while hidden
         app->didEnterBackground();
         engine::Preferences::getInstance()->flush();
     };
@@ -89,6 +134,16 @@ int run(const Options& opt, engine::Application* (*factory)()) {
         if (!background) return;
         background = false;
         app->willEnterForeground();
+        engine::AudioEngine::resumeAllEffects();
+    };
+    hooks.host = [&](const std::string& event) {
+#ifdef DESKTOP_JVM
+        if (engine::java::attached()) {
+            engine::java::callStatic<void>(kHostClass, "simulate", "(Ljava/lang/String;)V", event);
+            return;
+        }
+#endif
+        engine::log("desktop: no host for '%s'", event.c_str());
     };
     script.setHooks(hooks);
 
@@ -115,6 +170,17 @@ int run(const Options& opt, engine::Application* (*factory)()) {
 
     app.reset();  // the game's teardown runs with the engine up
     director->end();
+    {
+        std::ofstream records(fs::path(opt.out) / "audio.txt", std::ios::trunc);
+        records << audio->text();
+    }
+    engine::AudioEngine::end();
+#ifdef DESKTOP_JVM
+    if (vm) {
+        engine::java::detach();
+        vm->DestroyJavaVM();
+    }
+#endif
     engine::Preferences::getInstance()->flush();
     engine::Preferences::destroyInstance();
     engine::FileUtils::destroyInstance();

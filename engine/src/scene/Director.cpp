@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/actions/ActionManager.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/PoolManager.h"
@@ -48,6 +49,7 @@ void Director::ensureCore() {
     static bool ended = false;
     if (ended) log("director: engine state recreated after end");
     ended = true;
+    AudioEngine::setFrameSource(&Director::currentFrame);
     scheduler_ = new Scheduler;
     actions_ = new ActionManager;
     events_ = new EventDispatcher;
