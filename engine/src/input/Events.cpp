@@ -234,7 +234,6 @@ void EventDispatcher::key(KeyCode code, bool pressed) {
 }
 
 void EventDispatcher::acceleration(const Acceleration& a) {
-    if (!Device::isAccelerometerEnabled()) return;
     ++serial_;
     ++dispatching_;
     Event ev;
@@ -309,6 +308,7 @@ void InputQueue::key(KeyCode code, bool pressed) {
 }
 
 void InputQueue::acceleration(double x, double y, double z, double timestamp) {
+    if (!Device::isAccelerometerEnabled()) return;  // samples are dropped while disabled
     std::lock_guard<std::mutex> lock(mutex_);
     Item it;
     it.kind = Kind::Accel;
