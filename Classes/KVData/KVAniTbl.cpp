@@ -1,5 +1,7 @@
 #include "KVData/KVAniTbl.h"
 
+#include "engine/anim/ArmatureData.h"
+
 KVAni* KVAni::Create(int id) {
     auto* record = new KVAni(id);
     record->autorelease();
@@ -39,7 +41,4 @@ void KVAniTbl::RemoveAllAniFiles() {
     }
 }
 
-void KVAniTbl::RemoveAniFile(const std::string& /*path*/) {
-    // The engine's armature store is not part of this tree yet; nothing is
-    // registered with it by the data layer, so there is nothing to forget.
-}
+void KVAniTbl::RemoveAniFile(const std::string& path) { engine::ArmatureStore::getInstance()->removeFile(path); }

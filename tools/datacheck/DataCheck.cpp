@@ -13,7 +13,10 @@
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
-#include <tinyxml2.h>
+
+#include "engine/anim/ArmatureData.h"
+#include "engine/base/Log.h"
+#include "engine/render/Plist.h"
 
 namespace datacheck {
 
@@ -303,7 +306,10 @@ private:
     void CheckFiles();
     void CheckMedia();
 
+    template <typename Parse>
+    bool WithEngineLog(const std::string& file, Parse parse);
     const ArmatureFile* LoadArmature(const std::string& path);
+    bool LoadPlist(const std::string& name, engine::PlistValue& out);
     void LoadAtlases();
     // A frame name: exists in exactly one atlas once the atlases exist.
     void RequireFrame(const std::string& frame, const std::string& file, const std::string& where,
@@ -1107,36 +1113,22 @@ void Checker::CheckOthers() {
         names[n] = r.id;
         const std::string& file = r["ResFilePath"].s;
         if (!RequireFile(file, "particle", particles.name, particles.Where(r), "ResFilePath")) continue;
-        tinyxml2::XMLDocument xml;
-        if (xml.LoadFile(Resolve(file).c_str()) != tinyxml2::XML_SUCCESS) {
-            Err("F2", file, "", "", "does not parse as a plist");
-            continue;
-        }
-        // "duration" of the top dict (-1 is forever) and the texture, named beside the
-        // file unless the picture is embedded.
-        double duration = 0;
-        bool found = false, embedded = false;
-        std::string texture;
-        if (auto* dict = xml.FirstChildElement("plist") ? xml.FirstChildElement("plist")->FirstChildElement("dict") : nullptr) {
-            for (auto* k = dict->FirstChildElement("key"); k; k = k->NextSiblingElement("key")) {
-                if (!k->GetText()) continue;
-                std::string key = k->GetText();
-                auto* v = k->NextSiblingElement();
-                if (!v) continue;
-                if (key == "duration") {
-                    duration = v->DoubleText(0);
-                    found = true;
-                } else if (key == "textureFileName" && v->GetText()) {
-                    texture = v->GetText();
-                } else if (key == "textureImageData" && v->GetText() && *v->GetText()) {
-                    embedded = true;
-                }
-            }
-        }
-        if (!embedded) {
+        engine::PlistValue plist;
+        if (!LoadPlist(file, plist)) continue;
+        // "duration" (-1 is forever) and the texture, named beside the file unless embedded.
+        const engine::PlistValue* d = plist.find("duration");
+        bool found = d && d->isNumber();
+        double duration = found ? d->asReal() : 0;
+        const engine::PlistValue* embedded = plist.find("textureImageData");
+        const engine::PlistValue* texture = plist.find("textureFileName");
+        bool hasEmbedded = embedded && (embedded->type() == engine::PlistValue::Type::Data ? !embedded->asData().empty()
+                                                                                          : embedded->isString() && !embedded->asString().empty());
+        if (!hasEmbedded) {
             std::string dir = fs::path(file).parent_path().string();
-            if (texture.empty()) Err("F1", file, "", "textureFileName", "names no texture and embeds none");
-            else RequireFile((dir.empty() ? "" : dir + "/") + texture, "particle", file, "", "textureFileName");
+            if (!texture || !texture->isString() || texture->asString().empty())
+                Err("F1", file, "", "textureFileName", "names no texture and embeds none");
+            else
+                RequireFile((dir.empty() ? "" : dir + "/") + texture->asString(), "particle", file, "", "textureFileName");
         }
         if ((r.id == 3 || r.id == 4) && found && duration < 0)
             Err("X33", particles.name, particles.Where(r), "ResFilePath", "the unlock effects must be finite bursts");
@@ -1169,6 +1161,18 @@ void Checker::CheckOthers() {
 
 // ---- media --------------------------------------------------------------------------------
 
+// The engine's own reader: what it drops with a log line (a value of the wrong
+// type, an event past its movement) is reported as a warning on the file.
+template <typename Parse>
+bool Checker::WithEngineLog(const std::string& file, Parse parse) {
+    std::vector<std::string> lines;
+    engine::LogSink previous = engine::setLogSink([&](engine::LogLevel, const std::string& l) { lines.push_back(l); });
+    bool ok = parse();
+    engine::setLogSink(previous);
+    for (const std::string& l : lines) Warn("F2", file, "", "", "the engine's reader says: " + l);
+    return ok;
+}
+
 const ArmatureFile* Checker::LoadArmature(const std::string& path) {
     auto it = armatures_.find(path);
     if (it != armatures_.end()) return it->second->parsed ? it->second.get() : nullptr;
@@ -1178,59 +1182,45 @@ const ArmatureFile* Checker::LoadArmature(const std::string& path) {
     std::string text;
     std::string full = Resolve(path);
     if (full.empty() || !ReadFile(full, text)) return nullptr;
-    rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("armatures") || !doc["armatures"].IsArray()) {
+    engine::ArmatureFileData data;
+    if (!WithEngineLog(path, [&] { return engine::parseArmatureFile(text, path, data); })) {
         Err("F2", path, "", "", "is not an armature file");
         return nullptr;
     }
-    if (doc.HasMember("atlases") && doc["atlases"].IsArray()) {
-        for (const auto& a : doc["atlases"].GetArray()) {
-            if (a.IsString()) out->atlases.push_back(a.GetString());
-        }
-    }
-    for (const auto& a : doc["armatures"].GetArray()) {
-        if (!a.IsObject() || !a.HasMember("name") || !a["name"].IsString()) continue;
+    out->atlases = data.atlases;
+    for (const auto& a : data.armatures) {
+        if (!a) continue;
         Armature arm;
-        if (a.HasMember("bones") && a["bones"].IsArray()) {
-            for (const auto& b : a["bones"].GetArray()) {
-                if (!b.IsObject() || !b.HasMember("name") || !b["name"].IsString()) continue;
-                std::string bone = b["name"].GetString();
-                arm.bones.insert(bone);
-                auto& list = arm.displays[bone];
-                if (b.HasMember("displays") && b["displays"].IsArray()) {
-                    for (const auto& d : b["displays"].GetArray()) {
-                        if (!d.IsObject() || !d.HasMember("name") || !d["name"].IsString()) continue;
-                        list.push_back(d["name"].GetString());
-                        bool frame = !d.HasMember("kind") || (d["kind"].IsString() && std::string(d["kind"].GetString()) == "frame");
-                        if (frame) arm.frameDisplays.push_back(d["name"].GetString());
-                    }
-                }
+        for (const engine::BoneData& b : a->bones) {
+            arm.bones.insert(b.name);
+            auto& list = arm.displays[b.name];
+            for (const engine::DisplayData& d : b.displays) {
+                list.push_back(d.name);
+                if (d.kind == engine::DisplayData::Kind::Frame && !d.name.empty()) arm.frameDisplays.push_back(d.name);
             }
         }
-        if (a.HasMember("movements") && a["movements"].IsArray()) {
-            for (const auto& m : a["movements"].GetArray()) {
-                if (!m.IsObject() || !m.HasMember("name") || !m["name"].IsString()) continue;
-                Movement mv;
-                mv.name = m["name"].GetString();
-                mv.frames = m.HasMember("frames") && m["frames"].IsInt() ? m["frames"].GetInt() : 0;
-                mv.loop = m.HasMember("loop") && m["loop"].IsBool() && m["loop"].GetBool();
-                if (m.HasMember("events") && m["events"].IsArray()) {
-                    for (const auto& e : m["events"].GetArray()) {
-                        if (e.IsObject() && e.HasMember("name") && e["name"].IsString())
-                            mv.events.push_back({e.HasMember("frame") && e["frame"].IsInt() ? e["frame"].GetInt() : 0,
-                                                 e["name"].GetString()});
-                    }
-                    std::stable_sort(mv.events.begin(), mv.events.end(),
-                                     [](const auto& x, const auto& y) { return x.first < y.first; });
-                }
-                arm.movements.push_back(mv);
-            }
+        for (const engine::MovementData& m : a->movements) {
+            Movement mv;
+            mv.name = m.name;
+            mv.frames = m.frames;
+            mv.loop = m.loop;
+            for (const engine::FrameEventData& e : m.events) mv.events.push_back({e.frame, e.name});
+            arm.movements.push_back(mv);
         }
-        out->armatures[a["name"].GetString()] = arm;
+        out->armatures[a->name] = arm;
     }
     out->parsed = true;
     return out;
+}
+
+bool Checker::LoadPlist(const std::string& name, engine::PlistValue& out) {
+    std::string text;
+    std::string error;
+    if (!ReadFile(Resolve(name), text) || !engine::parsePlist(text, out, &error) || !out.isDict()) {
+        Err("F2", name, "", "", "does not parse as a plist" + (error.empty() ? std::string() : " (" + error + ")"));
+        return false;
+    }
+    return true;
 }
 
 void Checker::LoadAtlases() {
@@ -1249,35 +1239,20 @@ void Checker::LoadAtlases() {
             atlasesComplete_ = false;
             continue;
         }
-        tinyxml2::XMLDocument xml;
-        if (xml.LoadFile(Resolve(atlas).c_str()) != tinyxml2::XML_SUCCESS) {
-            Err("F2", atlas, "", "", "does not parse as a plist");
+        engine::PlistValue plist;
+        if (!LoadPlist(atlas, plist)) {
             atlasesComplete_ = false;
             continue;
         }
-        auto* plist = xml.FirstChildElement("plist");
-        auto* dict = plist ? plist->FirstChildElement("dict") : nullptr;
-        if (!dict) continue;
-        for (auto* k = dict->FirstChildElement("key"); k; k = k->NextSiblingElement("key")) {
-            const char* text = k->GetText();
-            if (!text) continue;
-            auto* value = k->NextSiblingElement();
-            if (std::string(text) == "frames" && value && std::string(value->Name()) == "dict") {
-                for (auto* f = value->FirstChildElement("key"); f; f = f->NextSiblingElement("key")) {
-                    if (f->GetText()) frames_[f->GetText()].push_back(atlas);
-                }
-            } else if (std::string(text) == "metadata" && value) {
-                for (auto* m = value->FirstChildElement("key"); m; m = m->NextSiblingElement("key")) {
-                    if (m->GetText() && std::string(m->GetText()) == "textureFileName") {
-                        auto* v = m->NextSiblingElement("string");
-                        if (v && v->GetText()) {
-                            std::string dir = fs::path(atlas).parent_path().string();
-                            RequireFile((dir.empty() ? "" : dir + "/") + v->GetText(), "atlas", atlas, "metadata",
-                                        "textureFileName");
-                        }
-                    }
-                }
-            }
+        if (const engine::PlistValue* frames = plist.find("frames")) {
+            for (const auto& entry : frames->entries()) frames_[entry.first].push_back(atlas);
+        }
+        const engine::PlistValue* meta = plist.find("metadata");
+        const engine::PlistValue* texture = meta ? meta->find("textureFileName") : nullptr;
+        if (texture && texture->isString()) {
+            std::string dir = fs::path(atlas).parent_path().string();
+            RequireFile((dir.empty() ? "" : dir + "/") + texture->asString(), "atlas", atlas, "metadata",
+                        "textureFileName");
         }
     }
     for (const auto& f : frames_) {
