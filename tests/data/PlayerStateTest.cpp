@@ -54,7 +54,7 @@ TEST_F(PlayerStateTest, ItemState) {
     EXPECT_FALSE(free->is_lock());
     EXPECT_EQ(free->current_icon_res_index(), -1);
 
-    // No record: reported under the specified (item-agnostic) message; the state stays usable.
+    // No record: reported with the message all three states share; the state stays usable.
     logs().clear();
     engine::RefPtr<KVItemInfo> orphan(KVItemInfo::Create(5));
     ASSERT_TRUE(orphan);

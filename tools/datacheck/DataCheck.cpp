@@ -200,7 +200,7 @@ bool RowList(const std::string& text, Rows& out, std::string& error) {
 
 enum class Col { Int, Str, IntList, RealList, Rows, Point, Rect };
 
-struct ColSpec {
+struct ColumnDef {
     const char* key;
     Col col;
 };
@@ -296,7 +296,7 @@ private:
     bool ReadFile(const std::string& full, std::string& out) const;
 
     void CheckConfig();
-    void LoadTable(Table& t, const std::vector<ColSpec>& cols);
+    void LoadTable(Table& t, const std::vector<ColumnDef>& cols);
     void RequireRows(const Table& t, const char* id, const Ints& ids);
     const Table& T(const char* key) const { return tables_.at(key); }
 
@@ -434,7 +434,7 @@ void Checker::CheckConfig() {
     }
 }
 
-void Checker::LoadTable(Table& t, const std::vector<ColSpec>& cols) {
+void Checker::LoadTable(Table& t, const std::vector<ColumnDef>& cols) {
     t.idKey = cols.front().key;
     if (!RequireFile(t.name, "table", configFile_, "element 0", t.key)) return;
     std::string text;
@@ -461,7 +461,7 @@ void Checker::LoadTable(Table& t, const std::vector<ColSpec>& cols) {
         }
         Row row;
         row.index = static_cast<int>(i);
-        for (const ColSpec& c : cols) {
+        for (const ColumnDef& c : cols) {
             auto it = v.FindMember(c.key);
             if (it == v.MemberEnd()) {
                 Err("S2", t.name, where, c.key, "missing");
@@ -511,7 +511,7 @@ void Checker::LoadTable(Table& t, const std::vector<ColSpec>& cols) {
         }
         for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
             std::string k = it->name.GetString();
-            if (std::none_of(cols.begin(), cols.end(), [&](const ColSpec& c) { return k == c.key; }))
+            if (std::none_of(cols.begin(), cols.end(), [&](const ColumnDef& c) { return k == c.key; }))
                 Warn("S2", t.name, where, k, "unknown key (not read)");
         }
         if (!row[t.idKey].ok) continue;  // without its identity the game skips the row
@@ -1394,7 +1394,7 @@ void Checker::CheckFiles() {
 
 Report Checker::Run() {
     CheckConfig();
-    const std::vector<std::pair<const char*, std::vector<ColSpec>>> kSchemas = {
+    const std::vector<std::pair<const char*, std::vector<ColumnDef>>> kSchemas = {
         {"StaticUI", {{"ID", Col::Int}, {"Name", Col::Str}, {"File", Col::Str}}},
         {"StaticUIBackground", {{"ID", Col::Int}, {"Name", Col::Str}, {"BackgroundFlie", Col::Str}}},
         {"StaticRole", {{"ID", Col::Int}, {"Name", Col::Str}, {"Lock", Col::Int}, {"Res", Col::IntList}}},
