@@ -16,6 +16,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/testing/Harness.h"
 
 namespace rendertest {
 
@@ -57,10 +58,7 @@ protected:
 // One context for the whole test program; a fresh renderer per test.
 class GLTest : public FilesTest {
 protected:
-    static engine::RenderContext* context() {
-        static std::unique_ptr<engine::RenderContext> ctx = engine::RenderContext::createHeadless();
-        return ctx.get();
-    }
+    static engine::RenderContext* context() { return engine::testing::sharedRenderContext(); }
     void SetUp() override {
         FilesTest::SetUp();
         if (!context()) GTEST_SKIP() << "no GL context on this machine";
