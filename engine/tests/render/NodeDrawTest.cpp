@@ -253,6 +253,24 @@ TEST_F(GLTest, NestedClipsIntersectAndTargetsWithoutStencilDoNotClip) {
     EXPECT_EQ(glErrorFlag(), 0u);
 }
 
+TEST_F(GLTest, ScissorsNestByIntersection) {
+    ColorLayer* layer = fill(Color4B(255, 0, 0, 255), 8, 8);
+    RenderTarget* rt = RenderTarget::create(8, 8);
+    rt->beginWithClear(0, 0, 0, 0);
+    renderer_->pushScissor(Rect(0, 0, 6, 8));
+    renderer_->pushScissor(Rect(2, 2, 6, 6));
+    layer->visit();
+    renderer_->popScissor();
+    renderer_->popScissor();
+    fill(Color4B(0, 0, 255, 255), 8, 1)->visit();  // unclipped again
+    rt->end();
+    auto px = rt->readPixels();
+    EXPECT_TRUE(near(GLTest::at(px, 8, 3, 3), 255, 0, 0, 255, 0));
+    EXPECT_TRUE(near(GLTest::at(px, 8, 7, 3), 0, 0, 0, 0, 0));
+    EXPECT_TRUE(near(GLTest::at(px, 8, 1, 3), 0, 0, 0, 0, 0));
+    EXPECT_TRUE(near(GLTest::at(px, 8, 7, 0), 0, 0, 255, 255, 0));
+}
+
 TEST_F(GLTest, NineSliceKeepsItsCornersAndStretchesTheMiddle) {
     // 6 x 6 picture of 2 x 2 cells: corners red, green, blue, yellow; edges grey; middle white.
     const Color4B R(255, 0, 0, 255), G(0, 255, 0, 255), B(0, 0, 255, 255), Y(255, 255, 0, 255),

@@ -112,6 +112,13 @@ TEST_F(GLTest, ProgramFileErrorsNameTheFile) {
         EXPECT_EQ(Program::createWithFiles(c.vsh, c.fsh), nullptr);
         EXPECT_TRUE(logs.contains(c.logged));
     }
+    // Stages that compile but do not fit together.
+    engine::testing::LogCapture linkLogs;
+    EXPECT_EQ(Program::createWithSource("varying vec3 v_color;\nvoid main() { v_color = vec3(1.0); gl_Position = a_position; }\n",
+                                        "varying vec4 v_color;\nvoid main() { gl_FragColor = v_color; }\n", "mismatch"),
+              nullptr);
+    EXPECT_TRUE(linkLogs.contains("program: mismatch does not link"));
+
     // The compiler's line numbers are those of the file, not of the prepended declarations.
     engine::testing::LogCapture logs;
     Program::createWithFiles("shaders/tint.vsh", "shaders/broken.fsh");

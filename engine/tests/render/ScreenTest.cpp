@@ -4,6 +4,7 @@
 #include "engine/platform/View.h"
 #include "engine/render/ColorLayer.h"
 #include "engine/render/Image.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
@@ -125,4 +126,12 @@ TEST(Screen, WithoutAContextNodesKeepTheirState) {
     h.runScene(scene);
     h.step(2);
     EXPECT_FALSE(Director::get()->captureScreen("x.png"));
+    // A render texture can still be made and used; it just holds nothing to save.
+    RenderTexture* rt = RenderTexture::create(8, 4);
+    ASSERT_NE(rt, nullptr);
+    EXPECT_EQ(rt->getContentSize(), Size(8, 4));
+    rt->beginWithClear(1, 0, 0, 1);
+    s->visit();
+    rt->end();
+    EXPECT_FALSE(rt->saveToFile("mask.png"));
 }
