@@ -49,13 +49,30 @@ TEST_F(GLTest, ProgramFromFilesTakesFloatVec2Vec3Uniforms) {
     EXPECT_FLOAT_EQ(u->f[1], 0.5f);
 }
 
-TEST_F(GLTest, EveryProgramIsNewSoEachStateHoldsItsOwnTexture) {
-    Program* a = Program::createWithFiles("shaders/tint.vsh", "shaders/tint.fsh");
-    Program* b = Program::createWithFiles("shaders/tint.vsh", "shaders/tint.fsh");
+TEST_F(GLTest, EveryProgramIsNewSoTwoMaskedPicturesShowTheirOwnMasks) {
+    // Two pictures built from the same files, each with its own mask: neither sees the other's.
+    const char* fs =
+        "varying vec4 v_color;\nvarying vec2 v_texCoord;\nuniform sampler2D u_texture1;\n"
+        "void main() { gl_FragColor = texture2D(u_texture, v_texCoord) * texture2D(u_texture1, v_texCoord).a; }\n";
+    Program* a = Program::createWithSource(Program::kSpriteVertexSource, fs, "board");
+    Program* b = Program::createWithSource(Program::kSpriteVertexSource, fs, "board");
     ASSERT_TRUE(a && b);
     EXPECT_NE(a, b);
     EXPECT_NE(ProgramState::of(a), ProgramState::of(b));
     EXPECT_NE(ProgramState::create(a), ProgramState::of(a));
+    const uint8_t painted[4] = {0, 0, 0, 255}, bare[4] = {0, 0, 0, 0};
+    ProgramState::of(a)->setTexture("u_texture1", Texture::fromRGBA(1, 1, painted, true));
+    ProgramState::of(b)->setTexture("u_texture1", Texture::fromRGBA(1, 1, bare, true));
+    Node* root = Node::create();
+    for (int i = 0; i < 2; ++i) {
+        Sprite* s = whiteSquare();
+        s->setPosition(2.0f + 4 * i, 2);
+        s->setProgramState(ProgramState::of(i == 0 ? a : b));
+        root->addChild(s);
+    }
+    auto px = render(root, 8, 4);
+    EXPECT_TRUE(near(at(px, 8, 1, 1), 255, 255, 255, 255, 0));
+    EXPECT_TRUE(near(at(px, 8, 6, 1), 0, 0, 0, 0, 0));
 }
 
 TEST_F(GLTest, ASecondTextureIsSampledOnItsOwnUnit) {
