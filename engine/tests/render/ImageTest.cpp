@@ -26,6 +26,18 @@ std::string fileBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
+// A w x h render texture showing the picture file, centred.
+RenderTexture* drawn(const char* file, int w, int h) {
+    RenderTexture* rt = RenderTexture::create(w, h);
+    Sprite* s = Sprite::create(file);
+    if (!rt || !s) return nullptr;
+    s->setPosition(float(w) / 2, float(h) / 2);
+    rt->beginWithClear(0, 0, 0, 0);
+    s->visit();
+    rt->end();
+    return rt;
+}
+
 }  // namespace
 
 TEST_F(FilesTest, EveryPngKindDecodesToStraightRgba) {
@@ -124,13 +136,8 @@ TEST_F(FilesTest, SavePathRules) {
 }
 
 TEST_F(GLTest, RenderTextureSavesUprightStraightPngThatLoadsBackEqual) {
-    RenderTexture* rt = RenderTexture::create(4, 4);
+    RenderTexture* rt = drawn("quadrants.png", 4, 4);
     ASSERT_NE(rt, nullptr);
-    Sprite* s = Sprite::create("quadrants.png");
-    s->setPosition(2, 2);
-    rt->beginWithClear(0, 0, 0, 0);
-    s->visit();
-    rt->end();
 
     engine::testing::LogCapture logs;
     ASSERT_TRUE(rt->saveToFile("shots/q.png"));  // missing directory made
@@ -150,13 +157,8 @@ TEST_F(GLTest, RenderTextureSavesUprightStraightPngThatLoadsBackEqual) {
 }
 
 TEST_F(GLTest, SaveUnpremultipliesAndWritesPngWhateverTheExtension) {
-    RenderTexture* rt = RenderTexture::create(2, 2);
+    RenderTexture* rt = drawn("half_red.png", 2, 2);
     ASSERT_NE(rt, nullptr);
-    Sprite* s = Sprite::create("half_red.png");
-    s->setPosition(1, 1);
-    rt->beginWithClear(0, 0, 0, 0);
-    s->visit();
-    rt->end();
     const std::string path = writable_ + "new/dir/photo-1.jpg";
     ASSERT_TRUE(rt->saveToFile(path));
     const std::string bytes = fileBytes(path);
