@@ -18,6 +18,11 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/View.h"
+#include "engine/render/Program.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 
 #ifdef DESKTOP_JVM
@@ -115,13 +120,20 @@ int run(const Options& opt, engine::Application* (*factory)()) {
     engine::View* view = engine::View::create("Velmora", engine::Rect(0, 0, static_cast<float>(opt.frameW),
                                                                       static_cast<float>(opt.frameH)));
     director->setView(view);
-    (void)app->contextAttributes();
+    std::unique_ptr<engine::RenderContext> context = engine::RenderContext::createHeadless(app->contextAttributes());
+    std::unique_ptr<engine::Renderer> renderer;
+    if (context) {
+        renderer = std::make_unique<engine::Renderer>();
+        director->setRenderer(renderer.get());
+    } else {
+        engine::log("desktop: no GL context; frames run without drawing");
+    }
 
     bool background = false;
     ScriptRunner::Hooks hooks;
+    const std::string outDir = absolute(opt.out);
     hooks.screenshot = [&](const std::string& name) {
-        engine::log("desktop: screenshot %s skipped: nothing is drawn without a renderer", name.c_str());
-        return false;
+        return director->captureScreen((fs::path(outDir) / (name + ".png")).string());
     };
     hooks.background = [&] {
         if (background) return;
@@ -170,6 +182,13 @@ int run(const Options& opt, engine::Application* (*factory)()) {
 
     app.reset();  // the game's teardown runs with the engine up
     director->end();
+    // GL objects go while their context is still current.
+    engine::FrameCache::destroyInstance();
+    engine::TextureCache::destroyInstance();
+    engine::ProgramCache::destroyInstance();
+    engine::PoolManager::drain();
+    renderer.reset();
+    context.reset();
     {
         std::ofstream records(fs::path(opt.out) / "audio.txt", std::ios::trunc);
         records << audio->text();
