@@ -1,0 +1,9 @@
+# The fuzz targets: for each, its engine sources (relative to engine/) besides base
+# and math, and the pkg-config modules it links. Read by the fuzz build and by the
+# test registration in Fuzz.cmake.
+set(VELMORA_FUZZ_TARGETS armature_reader)
+set(VELMORA_FUZZ_armature_reader_SOURCES src/anim/ArmatureData.cpp)
+set(VELMORA_FUZZ_armature_reader_PKG "")
+list(APPEND VELMORA_FUZZ_TARGETS plist_reader)
+set(VELMORA_FUZZ_plist_reader_SOURCES src/render/Plist.cpp src/platform/FileUtils.cpp)
+set(VELMORA_FUZZ_plist_reader_PKG tinyxml2)
