@@ -8,9 +8,16 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/View.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 
 namespace engine::testing {
+RenderContext* sharedRenderContext() {
+    static std::unique_ptr<RenderContext> context = RenderContext::createHeadless();
+    return context.get();
+}
 
 Harness::Harness() : Harness(Options()) {}
 
@@ -31,11 +38,16 @@ Harness::Harness(const Options& options) {
         v->setDesignResolutionSize(640, 960);
         d->setView(v);
     }
+    if (options.context && sharedRenderContext()) {
+        renderer_ = std::make_unique<Renderer>();
+        d->setRenderer(renderer_.get());
+    }
 }
 
 Harness::~Harness() {
     Director::get()->end();
     PoolManager::drain();
+    renderer_.reset();
     Preferences::destroyInstance();
     FileUtils::destroyInstance();
     if (!writable_.empty()) {
@@ -55,6 +67,21 @@ void Harness::advance(float seconds) {
     int frames = static_cast<int>(seconds / kDt + 0.5f);
     if (frames < 1) frames = 1;
     step(frames);
+}
+
+void Harness::setDrawing(bool on) { Director::get()->setRenderer(on ? renderer_.get() : nullptr); }
+
+Color4B Harness::pixel(const Vec2& p) const {
+    View* v = Director::get()->view();
+    if (!renderer_ || !renderer_->screen() || !v) return Color4B(0, 0, 0, 0);
+    const Vec2 px = v->designToPixel(p.x, p.y);  // from the top-left
+    const int x = static_cast<int>(px.x), y = static_cast<int>(v->frameSize().height - px.y);
+    RenderTarget* screen = renderer_->screen();
+    if (x < 0 || y < 0 || x >= screen->width() || y >= screen->height()) return Color4B(0, 0, 0, 0);
+    renderer_->pushTarget(screen);
+    const std::vector<uint8_t> rgba = renderer_->readPixels(x, y, 1, 1);
+    renderer_->popTarget();
+    return Color4B(rgba[0], rgba[1], rgba[2], rgba[3]);
 }
 
 uint64_t Harness::frame() const { return Director::get()->frameCount(); }

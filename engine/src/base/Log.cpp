@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 
 namespace engine {
@@ -13,8 +14,8 @@ std::mutex& sinkMutex() {
     return m;
 }
 
-LogSink& currentSink() {
-    static LogSink sink;
+std::shared_ptr<LogSink>& currentSink() {
+    static std::shared_ptr<LogSink> sink;
     return sink;
 }
 
@@ -33,9 +34,14 @@ std::string vformat(const char* fmt, va_list ap) {
 
 void emit(LogLevel level, std::string text) {
     if (!text.empty() && text.back() == '\n') text.pop_back();
-    std::lock_guard<std::mutex> lock(sinkMutex());
-    if (currentSink()) {
-        currentSink()(level, text);
+    std::shared_ptr<LogSink> sink;
+    {
+        std::lock_guard<std::mutex> lock(sinkMutex());
+        sink = currentSink();
+    }
+    // Called outside the lock, so a sink may log or swap sinks itself.
+    if (sink && *sink) {
+        (*sink)(level, text);
     } else {
         std::fprintf(stderr, "%s%s\n", level == LogLevel::Error ? "E " : "", text.c_str());
     }
@@ -69,9 +75,9 @@ std::string format(const char* fmt, ...) {
 
 LogSink setLogSink(LogSink sink) {
     std::lock_guard<std::mutex> lock(sinkMutex());
-    LogSink previous = std::move(currentSink());
-    currentSink() = std::move(sink);
-    return previous;
+    std::shared_ptr<LogSink> previous = std::move(currentSink());
+    currentSink() = sink ? std::make_shared<LogSink>(std::move(sink)) : nullptr;
+    return previous ? *previous : LogSink();
 }
 
 void assertFailed(const char* msg, const char* file, const char* func, int line) {

@@ -70,7 +70,7 @@ bool Renderer::beginScreenFrame(const Rect& viewportPx, const Size& designSize) 
 
 void Renderer::endScreenFrame() {
     if (!inScreenFrame_) return;
-    while (!targets_.empty() && targets_.back().target != screen_.get()) {
+    while (!targets_.empty() && targets_.back().target != screen_) {
         logError("render: a render texture was left begun; ended with the frame");
         popTarget();
     }
@@ -90,7 +90,6 @@ void Renderer::pushTarget(RenderTarget* target, const Rect& viewportPx, const Si
     flush();
     TargetState t;
     t.target = target;
-    t.hold = target;
     t.viewport = viewportPx;
     t.space = space;
     t.projection = Mat4::orthographic(0, space.width, 0, space.height, -1024, 1024);

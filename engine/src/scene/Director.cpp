@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/actions/ActionManager.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/PoolManager.h"
@@ -29,12 +30,18 @@ FadeTransition* FadeTransition::create(float duration, Scene* scene, const Color
     return t;
 }
 
+namespace {
+Director* g_director = nullptr;
+}
+
 Director* Director::get() {
     // Never destroyed: nodes released during static destruction may still ask for it.
-    static Director* instance = new Director;
-    instance->ensureCore();
-    return instance;
+    if (!g_director) g_director = new Director;
+    g_director->ensureCore();
+    return g_director;
 }
+
+uint64_t Director::currentFrame() { return g_director ? g_director->frame_ : 0; }
 
 Director::Director() = default;
 Director::~Director() = default;
@@ -44,6 +51,7 @@ void Director::ensureCore() {
     static bool ended = false;
     if (ended) log("director: engine state recreated after end");
     ended = true;
+    AudioEngine::setFrameSource(&Director::currentFrame);
     scheduler_ = new Scheduler;
     actions_ = new ActionManager;
     events_ = new EventDispatcher;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/anim/ArmatureData.h"
+#include "engine/base/PoolManager.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/SpriteFrame.h"
@@ -152,4 +153,5 @@ TEST_F(Store, AtlasFramesReachTheFrameCacheByDefault) {
     store_->removeFile("ani/tiny.json");
     EXPECT_NE(FrameCache::getInstance()->frame("tiny_bone.png"), nullptr) << "frames stay";
     FrameCache::destroyInstance();
+    PoolManager::drain();  // the frames were autoreleased when made
 }

@@ -49,7 +49,7 @@ public:
     void pushTarget(RenderTarget* target, const Rect& viewportPx, const Size& space);
     void popTarget();
     std::size_t targetDepth() const { return targets_.size(); }
-    RenderTarget* currentTarget() const { return targets_.empty() ? nullptr : targets_.back().target; }
+    RenderTarget* currentTarget() const { return targets_.empty() ? nullptr : targets_.back().target.get(); }
 
     // Clears colour, and depth and stencil when the target has them, ignoring any scissor.
     void clear(const Color4F& color);
@@ -83,8 +83,7 @@ public:
 
 private:
     struct TargetState {
-        RenderTarget* target = nullptr;  // retained through `hold`
-        RefPtr<RenderTarget> hold;
+        RefPtr<RenderTarget> target;
         Rect viewport;  // pixels
         Size space;     // points mapped onto the viewport
         Mat4 projection;

@@ -52,6 +52,8 @@ public:
     // Steps with the measured gap since the last tick (capped at 0.1 s).
     void tickFromClock();
     uint64_t frameCount() const { return frame_; }
+    // The frame number without touching engine state (safe in log sinks and at shutdown).
+    static uint64_t currentFrame();
     double time() const { return time_; }
 
     // Requests, applied at the next switch point in order.

@@ -9,10 +9,16 @@
 #include "engine/testing/ManualClock.h"
 
 namespace engine {
+class RenderContext;
+class Renderer;
 class Scene;
 }
 
 namespace engine::testing {
+
+// The one headless GL context of a test program (GL objects in the engine's caches belong to
+// it), made on first use; null when none can be made.
+RenderContext* sharedRenderContext();
 
 // Drives the engine in-process: a fresh director, a temporary writable directory,
 // a manual clock and a log capture. Frames step at 1/60 s unless told otherwise.
@@ -23,6 +29,7 @@ public:
         Size frame{640, 960};
         std::string resourceRoot;  // fixture root for FileUtils
         bool echoLog = false;
+        bool context = false;      // a headless GL context and renderer: frames are drawn
     };
     Harness();
     explicit Harness(const Options& options);
@@ -48,6 +55,14 @@ public:
     void tap(const Vec2& p);
     void back();
 
+    // With a context: false when none could be made (tests then skip themselves).
+    bool hasRenderer() const { return renderer_ != nullptr; }
+    Renderer* renderer() const { return renderer_.get(); }
+    // Frames step with or without drawing.
+    void setDrawing(bool on);
+    // The last rendered screen at a design point (premultiplied RGBA); zeros without one.
+    Color4B pixel(const Vec2& p) const;
+
     LogCapture& logs() { return *logs_; }
     ManualClock& clock() { return clock_->clock(); }
     const std::string& writableDir() const { return writable_; }
@@ -56,6 +71,7 @@ private:
     Vec2 toPixel(const Vec2& p) const;
     std::unique_ptr<LogCapture> logs_;
     std::unique_ptr<ScopedClock> clock_;
+    std::unique_ptr<Renderer> renderer_;
     std::string writable_;
 };
 

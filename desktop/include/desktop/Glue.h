@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace engine {
+class Application;
+}
+
+namespace desktop {
+
+struct Options {
+    std::string assets = "Resources";
+    std::string writable = "run/writable";
+    std::string out = "run/out";
+    std::string script;
+    int frameW = 640, frameH = 960;
+    long frames = -1;  // -1: the script's end, else unlimited
+    uint64_t seed = 1;
+    bool realtime = false;
+    bool jvm = true;
+    bool jniCheck = false;
+    std::string hostJar;
+    std::string hostConfig;
+};
+
+// Runs the application from launch to the end of the script (or the frame limit).
+// Exit code: 0, 1 when launching failed, 2 for a bad option or script line.
+int run(const Options& options, engine::Application* (*factory)());
+
+}  // namespace desktop
