@@ -16,6 +16,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.dont_write_bytecode = True
 
+import armatures  # noqa: E402
 import atlas as A  # noqa: E402
 import canvas as C  # noqa: E402
 import geometry as G  # noqa: E402
@@ -278,6 +279,7 @@ def main():
     items = make_table_pictures(pack, tables)
     make_ui_pictures(pack, items)
     make_layouts(pack, tables)
+    armatures.make(pack, items)
     pack.finish()
     n = write(pack.files, args.out)
     total = sum(len(v) for v in pack.files.values())
