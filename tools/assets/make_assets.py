@@ -21,6 +21,7 @@ import atlas as A  # noqa: E402
 import canvas as C  # noqa: E402
 import geometry as G  # noqa: E402
 import layouts as L  # noqa: E402
+import particles  # noqa: E402
 import pictures as P  # noqa: E402
 import ui_art  # noqa: E402
 
@@ -280,6 +281,8 @@ def main():
     make_ui_pictures(pack, items)
     make_layouts(pack, tables)
     armatures.make(pack, items)
+    particles.make(pack)
+    particles.make(pack, minigames=True)
     pack.finish()
     n = write(pack.files, args.out)
     total = sum(len(v) for v in pack.files.values())
