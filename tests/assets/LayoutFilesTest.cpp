@@ -77,6 +77,22 @@ TEST_F(LayoutFilesTest, EveryLayoutLoadsAsAPanelWithoutALogLine) {
     EXPECT_NE(Timelines::getInstance()->get(files_[3], "idle"), nullptr);
 }
 
+// The logo and loading layouts are built before any atlas is loaded: picture files only.
+TEST_F(LayoutFilesTest, LogoAndLoadingUsePictureFilesOnly) {
+    FrameCache::destroyInstance();
+    ASSERT_NE(root(1), nullptr);
+    ASSERT_NE(root(2), nullptr);
+    EXPECT_TRUE(h.logs().lines().empty()) << h.logs().lines().front();
+    // The loading screen's shutdown removes its textures by these exact names.
+    auto* curtain = dynamic_cast<Panel*>(at(2, "Panel_loading"));
+    auto* plate = dynamic_cast<ImageView*>(at(2, "Panel_loading/Image_loading_bg"));
+    auto* dot = dynamic_cast<ImageView*>(at(2, "Panel_loading/Image_loading_bg/Image_dot1"));
+    ASSERT_TRUE(curtain && plate && dot);
+    EXPECT_EQ(curtain->backgroundImageFile(), "loading/loading.png");
+    EXPECT_EQ(plate->textureFile(), "loading/loading_bg.png");
+    EXPECT_EQ(dot->textureFile(), "loading/dot.png");
+}
+
 struct Entry {
     int layout;
     std::string path;
