@@ -9,6 +9,8 @@
 #include "engine/base/PoolManager.h"
 #include "engine/input/Events.h"
 #include "engine/platform/View.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
 #include "engine/scheduler/Scheduler.h"
 
 namespace engine {
@@ -211,8 +213,46 @@ void Director::applySceneRequests() {
 }
 
 void Director::render() {
-    // Drawing comes with the render module; without a context nothing is drawn.
-    if (!renderer_) return;
+    // Without a context (no renderer) or a view nothing is drawn; frames still run.
+    if (!renderer_ || !view_) return;
+    const Size frame = view_->frameSize();
+    renderer_->setScreenSize(static_cast<int>(frame.width), static_cast<int>(frame.height));
+    const Size design = view_->designResolutionSize();
+    const Rect viewport = view_->viewport();
+    if (viewport.size.width <= 0 || viewport.size.height <= 0) return;
+    if (!renderer_->beginScreenFrame(viewport, design)) return;
+    const AffineTransform root = AffineTransform::identity();
+    if (fade_.active) {
+        // The old scene under the colour rising to full at half time, then the new one under it
+        // falling back to nothing.
+        const float t = transitionProgress();
+        Scene* shown = t < 0.5f ? fade_.from.get() : fade_.to.get();
+        const float alpha = t < 0.5f ? 2 * t : 2 * (1 - t);
+        if (shown) shown->visit(renderer_, root);
+        const auto a = static_cast<uint8_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255));
+        Vertex q[4];
+        const Vec2 corners[4] = {{0, 0}, {design.width, 0}, {0, design.height}, {design.width, design.height}};
+        for (int i = 0; i < 4; ++i) {
+            q[i].x = corners[i].x;
+            q[i].y = corners[i].y;
+            q[i].r = static_cast<uint8_t>(fade_.color.r * a / 255);
+            q[i].g = static_cast<uint8_t>(fade_.color.g * a / 255);
+            q[i].b = static_cast<uint8_t>(fade_.color.b * a / 255);
+            q[i].a = a;
+        }
+        renderer_->drawQuad(q, nullptr, nullptr, BlendFunc::PREMULTIPLIED);
+    } else if (Scene* s = runningScene()) {
+        s->visit(renderer_, root);
+    }
+    renderer_->endScreenFrame();
+}
+
+bool Director::captureScreen(const std::string& path) {
+    if (!renderer_ || !renderer_->screen() || renderer_->framesRendered() == 0) {
+        logError("screenshot: no rendered frame to save");
+        return false;
+    }
+    return renderer_->screen()->saveToFile(path, false, "screenshot");
 }
 
 void Director::end() {

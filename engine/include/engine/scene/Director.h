@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/base/RefPtr.h"
@@ -72,6 +73,8 @@ public:
     InputQueue* input() const { return input_; }
     Renderer* renderer() const { return renderer_; }
     void setRenderer(Renderer* r) { renderer_ = r; }
+    // Saves the last rendered screen, opaque, as PNG (the render texture's path rules).
+    bool captureScreen(const std::string& path);
 
     // Scenes exit, are cleaned up and released; engine state is torn down. Repeatable.
     void end();

@@ -1,0 +1,198 @@
+// PNG decoding and saving, the texture cache, render-texture saves and their path rules.
+#include <fstream>
+#include <iterator>
+
+#include "GLFixture.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Sprite.h"
+#include "engine/testing/LogCapture.h"
+
+using namespace engine;
+using rendertest::FilesTest;
+using rendertest::GLTest;
+using rendertest::near;
+
+namespace {
+
+std::vector<uint8_t> pixelAt(const Image& img, int x, int y) {
+    const auto& d = img.data();
+    const std::size_t i = (std::size_t(y) * std::size_t(img.width()) + std::size_t(x)) * 4;
+    return {d[i], d[i + 1], d[i + 2], d[i + 3]};
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+}  // namespace
+
+TEST_F(FilesTest, EveryPngKindDecodesToStraightRgba) {
+    struct Case {
+        const char* file;
+        int x, y;
+        std::vector<uint8_t> rgba;
+    };
+    const Case cases[] = {
+        {"quadrants.png", 0, 0, {255, 0, 0, 255}},  // row 0 is the file's top row
+        {"quadrants.png", 3, 3, {255, 255, 255, 255}},
+        {"palette.png", 1, 0, {0, 255, 255, 64}},  // tRNS alpha
+        {"grey16.png", 1, 0, {255, 255, 255, 255}},
+        {"grey_alpha.png", 0, 0, {200, 200, 200, 100}},
+        {"rgb.png", 0, 0, {10, 20, 30, 255}},
+        {"half_red.png", 0, 0, {255, 0, 0, 128}},  // straight until it becomes a texture
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Image img;
+        ASSERT_TRUE(img.initWithFile(c.file));
+        EXPECT_EQ(pixelAt(img, c.x, c.y), c.rgba);
+    }
+}
+
+TEST_F(FilesTest, UnreadableOrUndecodablePicturesAreLoggedAndGiveNothing) {
+    struct Case {
+        const char* file;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"missing.png", "image: cannot read missing.png"},
+        {"broken.png", "image: cannot decode broken.png"},
+        {"atlas.plist", "image: cannot decode atlas.plist: not a PNG file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        engine::testing::LogCapture logs;
+        Image img;
+        EXPECT_FALSE(img.initWithFile(c.file));
+        EXPECT_TRUE(logs.contains(c.logged));
+        EXPECT_EQ(TextureCache::getInstance()->addImage(c.file), nullptr);
+        EXPECT_EQ(Sprite::create(c.file), nullptr);
+    }
+}
+
+TEST_F(FilesTest, TexturesArePremultipliedAndCachedByFullPath) {
+    // Works without a context too: the texels wait for one.
+    auto* cache = TextureCache::getInstance();
+    Texture* a = cache->addImage("half_red.png");
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->hasPremultipliedAlpha());
+    EXPECT_EQ(a->contentSize(), Size(2, 2));
+    EXPECT_EQ(cache->addImage(ENGINE_FIXTURES "/render/half_red.png"), a);
+    EXPECT_EQ(cache->get("half_red.png"), a);
+    EXPECT_EQ(a->path(), ENGINE_FIXTURES "/render/half_red.png");
+
+    Sprite* s = Sprite::createWithTexture(a);
+    s->retain();
+    PoolManager::drain();
+    cache->removeUnused();  // the sprite still holds it
+    EXPECT_EQ(cache->get("half_red.png"), a);
+    s->release();
+    cache->removeUnused();
+    EXPECT_EQ(cache->get("half_red.png"), nullptr);
+    cache->removeForKey("never-loaded.png");  // unknown keys: nothing happens
+}
+
+TEST_F(FilesTest, SavePathRules) {
+    struct Case {
+        std::string path;
+        bool refused;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"", true, "empty path"},
+        {std::string("a\0b.png", 7), true, "NUL"},
+        {"photo\n.png", true, "control character"},
+        {"../escape.png", true, "'..'"},
+        {"photos/../../x.png", true, "'..'"},
+        {"dir/", true, "directory"},
+        {"cc.png", false, ""},
+        {"/tmp/x..y.png", false, ""},  // dots inside a name are fine
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string reason;
+        const std::string full = Image::resolveSavePath(c.path, &reason);
+        EXPECT_EQ(full.empty(), c.refused);
+        if (c.refused) {
+            EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        }
+    }
+    EXPECT_EQ(Image::resolveSavePath("cc.png"), writable_ + "cc.png");
+    EXPECT_EQ(Image::resolveSavePath("/abs/cc.png"), "/abs/cc.png");
+}
+
+TEST_F(GLTest, RenderTextureSavesUprightStraightPngThatLoadsBackEqual) {
+    RenderTexture* rt = RenderTexture::create(4, 4);
+    ASSERT_NE(rt, nullptr);
+    Sprite* s = Sprite::create("quadrants.png");
+    s->setPosition(2, 2);
+    rt->beginWithClear(0, 0, 0, 0);
+    s->visit();
+    rt->end();
+
+    engine::testing::LogCapture logs;
+    ASSERT_TRUE(rt->saveToFile("shots/q.png"));  // missing directory made
+    EXPECT_TRUE(logs.contains("saved q.png"));
+    EXPECT_FALSE(logs.contains(writable_));  // only the file name is logged
+    Image back;
+    ASSERT_TRUE(back.initWithFile(writable_ + "shots/q.png"));
+    Image original;
+    original.initWithFile("quadrants.png");
+    EXPECT_EQ(back.data(), original.data());
+
+    // Top-down read-back matches the file; bottom-up starts with its last row.
+    auto top = rt->readPixels(true);
+    EXPECT_EQ(std::vector<uint8_t>(top.begin(), top.begin() + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
+    auto bottom = rt->readPixels(false);
+    EXPECT_EQ(std::vector<uint8_t>(bottom.begin(), bottom.begin() + 4), (std::vector<uint8_t>{0, 0, 255, 255}));
+}
+
+TEST_F(GLTest, SaveUnpremultipliesAndWritesPngWhateverTheExtension) {
+    RenderTexture* rt = RenderTexture::create(2, 2);
+    ASSERT_NE(rt, nullptr);
+    Sprite* s = Sprite::create("half_red.png");
+    s->setPosition(1, 1);
+    rt->beginWithClear(0, 0, 0, 0);
+    s->visit();
+    rt->end();
+    const std::string path = writable_ + "new/dir/photo-1.jpg";
+    ASSERT_TRUE(rt->saveToFile(path));
+    const std::string bytes = fileBytes(path);
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    Image back;
+    ASSERT_TRUE(back.initWithPNG(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    const auto p = pixelAt(back, 0, 0);
+    EXPECT_TRUE(near({p[0], p[1], p[2], p[3]}, 255, 0, 0, 128, 2));
+
+    // Without alpha: opaque RGB.
+    ASSERT_TRUE(rt->saveToFile("flat.png", false));
+    ASSERT_TRUE(back.initWithFile(writable_ + "flat.png"));
+    EXPECT_EQ(pixelAt(back, 0, 0)[3], 255);
+}
+
+TEST_F(GLTest, RefusedAndFailedSavesReturnFalseAndLogTheReason) {
+    RenderTexture* rt = RenderTexture::create(2, 2);
+    ASSERT_NE(rt, nullptr);
+    engine::testing::LogCapture logs;
+    EXPECT_FALSE(rt->saveToFile("../out.png"));
+    EXPECT_TRUE(logs.contains("render texture: save refused: path holds a '..' component"));
+    EXPECT_FALSE(rt->saveToFile(""));
+    EXPECT_TRUE(logs.contains("save refused: empty path"));
+
+    // A file where a directory must go: the write fails, reported as such.
+    std::ofstream(writable_ + "blocker") << "x";
+    EXPECT_FALSE(rt->saveToFile("blocker/photo.png"));
+    EXPECT_TRUE(logs.contains("photo.png"));
+}
+
+TEST_F(GLTest, RenderTargetSizesOutsideTheLimitsAreRefused) {
+    engine::testing::LogCapture logs;
+    EXPECT_EQ(RenderTexture::create(0, 10), nullptr);
+    EXPECT_EQ(RenderTexture::create(10, -1), nullptr);
+    EXPECT_EQ(RenderTexture::create(1 << 20, 4), nullptr);
+    EXPECT_EQ(logs.count("refused size"), 3u);
+    EXPECT_EQ(glErrorFlag(), 0u);
+}
