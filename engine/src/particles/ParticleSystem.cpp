@@ -260,6 +260,25 @@ void ParticleSystem::update(float dt) {
     if (autoRemove_ && !active_ && particles_.empty() && parent()) removeFromParent(true);
 }
 
+// Free particles stay where they were emitted in the world, relative ones in the parent's space,
+// grouped ones move with the system; each flies along the system's current axes.
+Vec2 ParticleSystem::centre(const Particle& p, const AffineTransform& world, const AffineTransform& parentToNode) const {
+    switch (config_.positionType) {
+    case ParticleConfig::PositionType::Free:
+        return Vec2(p.origin.x + world.a * p.pos.x + world.c * p.pos.y, p.origin.y + world.b * p.pos.x + world.d * p.pos.y);
+    case ParticleConfig::PositionType::Relative: {
+        const Vec2 local = parentToNode.apply(p.origin);
+        return world.apply(Vec2(local.x + p.pos.x, local.y + p.pos.y));
+    }
+    case ParticleConfig::PositionType::Grouped: break;
+    }
+    return world.apply(Vec2(p.origin.x + p.pos.x, p.origin.y + p.pos.y));
+}
+
+Vec2 ParticleSystem::worldPosition(const Particle& p) const {
+    return centre(p, nodeToWorldTransform(), nodeToParentTransform().invert());
+}
+
 void ParticleSystem::draw(Renderer* renderer, const AffineTransform& world) {
     if (!renderer || particles_.empty()) return;
     Texture* tex = texture_.get();
@@ -279,22 +298,7 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& world) {
     static const float kX[4] = {-1, 1, -1, 1};
     static const float kY[4] = {-1, -1, 1, 1};
     for (const Particle& p : particles_) {
-        Vec2 centre;
-        switch (config_.positionType) {
-        case ParticleConfig::PositionType::Free: {
-            const Vec2 d = linear(p.pos.x, p.pos.y);
-            centre = Vec2(p.origin.x + d.x, p.origin.y + d.y);
-            break;
-        }
-        case ParticleConfig::PositionType::Relative: {
-            const Vec2 local = parentToNode.apply(p.origin);
-            centre = world.apply(Vec2(local.x + p.pos.x, local.y + p.pos.y));
-            break;
-        }
-        case ParticleConfig::PositionType::Grouped:
-            centre = world.apply(Vec2(p.origin.x + p.pos.x, p.origin.y + p.pos.y));
-            break;
-        }
+        const Vec2 c = centre(p, world, parentToNode);
         const float half = p.size * 0.5f;
         const float r = radians(p.rotation);
         const float cs = std::cos(r), sn = std::sin(r);
@@ -306,8 +310,8 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& world) {
             const float x = kX[i] * half, y = kY[i] * half;
             // Clockwise spin, like node rotations.
             const Vec2 d = linear(x * cs + y * sn, -x * sn + y * cs);
-            q[i].x = centre.x + d.x;
-            q[i].y = centre.y + d.y;
+            q[i].x = c.x + d.x;
+            q[i].y = c.y + d.y;
             q[i].u = kU[i];
             q[i].v = kV[i];
             q[i].r = byte(p.color.r * k);

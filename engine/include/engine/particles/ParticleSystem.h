@@ -86,6 +86,8 @@ public:
     std::size_t particleCount() const { return particles_.size(); }
     const std::vector<Particle>& particles() const { return particles_; }
     float elapsed() const { return static_cast<float>(elapsed_); }
+    // Where a particle's centre is drawn, in world space.
+    Vec2 worldPosition(const Particle& p) const;
 
     // One simulation step; the system's own schedule calls it every frame.
     void update(float dt) override;
@@ -102,6 +104,7 @@ protected:
 private:
     void setup(const ParticleConfig& config, Texture* texture, const std::string& file);
     void emit();
+    Vec2 centre(const Particle& p, const AffineTransform& world, const AffineTransform& parentToNode) const;
     float random11();  // [-1, 1]
 
     ParticleConfig config_;
