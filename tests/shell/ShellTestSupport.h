@@ -85,7 +85,10 @@ public:
     RecordingLogic(ELayoutId id, std::shared_ptr<Journal> journal) : KVLayoutLogic(id), journal_(std::move(journal)) {}
     ~RecordingLogic() override { Note("~"); }
     void InitUI(engine::ui::Layout*) override { Note("InitUI"); }
-    void RefreshData() override { Note("RefreshData"); }
+    void RefreshData() override {
+        Note("RefreshData");
+        scene_id_at_refresh_ = KVSceneManager::SharedSceneManager()->current_scene_id();
+    }
     float ActionInReturnDuration() override { return in_; }
     float ActionOutReturnDuration() override { return out_; }
     void Open() override { Note("Open"); }
@@ -93,6 +96,7 @@ public:
     void Dispose() override { Note("Dispose"); }
     void Callback() { Note("Callback"); }
 
+    int scene_id_at_refresh_ = -1;
     void set_durations(float in, float out) {
         in_ = in;
         out_ = out;
