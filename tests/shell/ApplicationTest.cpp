@@ -1,9 +1,11 @@
+#include <algorithm>
 #include "KVApplication.h"
 #include "KVScene/KVDataLevel.h"
 #include "KVScene/KVMenu/KVHomePageScreen.h"
 #include "KVScene/KVMenu/KVMenuFrame.h"
 #include "KVSound/KVSoundManage.h"
 #include "ShellTestSupport.h"
+#include "engine/anim/ArmatureData.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/View.h"
 #include "engine/ui/ImageView.h"
@@ -33,7 +35,7 @@ protected:
     }
     bool AtHomePage() {
         engine::Director* d = engine::Director::get();
-        return scenes()->current_scene_id() == kSceneHomePage && !d->isInTransition() &&
+        return scenes()->current_scene() && scenes()->current_scene_id() == kSceneHomePage && !d->isInTransition() &&
                d->runningScene() == scenes()->current_scene() && !scenes()->IsSwitching();
     }
     void TearDown() override {
@@ -106,6 +108,169 @@ TEST_F(LaunchTest, LoadingBuildsTheLayoutsAndReachesTheHomePage) {
         EXPECT_EQ(layout->ui()->getLocalZOrder(), layout->zorder()) << id;
     }
     for (const std::string& line : h().logs().lines()) EXPECT_EQ(line.find("Assert failed"), std::string::npos) << line;
+}
+
+}  // namespace
+
+namespace {
+
+// The audio calls from record `from` on.
+std::vector<std::string> AudioOps(const engine::RecordingAudio& audio, std::size_t from = 0) {
+    std::vector<std::string> ops;
+    for (std::size_t i = from; i < audio.records().size(); ++i) ops.push_back(audio.records()[i].op);
+    return ops;
+}
+bool Has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+
+TEST_F(LaunchTest, BackgroundAndForeground) {
+    // Before the loading screen has built anything: nothing to hide, nothing fails.
+    Launch();
+    app_->didEnterBackground();
+    EXPECT_FALSE(engine::Director::get()->isAnimating());
+    app_->willEnterForeground();
+    EXPECT_TRUE(engine::Director::get()->isAnimating());
+    EXPECT_FALSE(h().logs().contains("Assert failed"));
+
+    ASSERT_GE(StepUntil([&] { return AtHomePage(); }, 400), 0);
+    struct Case {
+        bool sound;
+        bool resumed;
+    };
+    for (const Case& c : {Case{true, true}, Case{false, false}}) {
+        KV::shareSound()->setSoundOn(c.sound);
+        for (ELayoutId id : {kLayoutMenuFrame, kLayoutHomePage}) {
+            layouts()->GetLayout(id)->ui()->getChildByName("Image_gift")->setVisible(true);
+        }
+        const std::size_t mark = audio_->records().size();
+        app_->didEnterBackground();
+        EXPECT_TRUE(Has(AudioOps(*audio_, mark), "pauseMusic"));
+        h().step(5);  // the loop is stopped: no frame runs
+        app_->willEnterForeground();
+        EXPECT_EQ(Has(AudioOps(*audio_, mark), "resumeMusic"), c.resumed) << c.sound;
+        // The host has no icon ad: both gift spots are hidden.
+        EXPECT_FALSE(layouts()->GetLayout(kLayoutMenuFrame)->ui()->getChildByName("Image_gift")->isVisible());
+        EXPECT_FALSE(layouts()->GetLayout(kLayoutHomePage)->ui()->getChildByName("Image_gift")->isVisible());
+    }
+}
+
+class Probe : public engine::Ref {
+public:
+    void on_update(float, BaseState*) { bridge_elapsed.push_back(KVDataLevel::sharedInstance()->pop_ad_elapsed()); }
+    std::vector<float> bridge_elapsed;
+};
+
+TEST_F(ShellTest, GlobalScheduleTicksTheMachinesThenTheBridgeUntilDisposed) {
+    engine::RefPtr<Probe> probe(new Probe);
+    probe->release();
+    Fsm* fsm = FsmScheduler::SharedFsmScheduler()->AddFsm();
+    fsm->state_info().AddUpdateInfo(probe.get(), &Probe::on_update);
+    KVDataLevel::createInstance();
+    KVDataLevel::sharedInstance()->ResetPopAdLimit();
+    GlobalSchedule* s = GlobalSchedule::Start(0, 0);
+    EXPECT_EQ(GlobalSchedule::instance(), s);
+    h().step(3);
+    ASSERT_EQ(probe->bridge_elapsed.size(), 3u);
+    // Each machine tick sees the bridge before its own tick of that frame.
+    EXPECT_NEAR(probe->bridge_elapsed[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(probe->bridge_elapsed[2], 2 * engine::testing::Harness::kDt, 1e-5f);
+
+    GlobalSchedule::Dispose();
+    EXPECT_EQ(GlobalSchedule::instance(), nullptr);
+    h().step(3);  // nothing left registered for the freed object
+    EXPECT_EQ(probe->bridge_elapsed.size(), 3u);
+    GlobalSchedule::Dispose();  // again: nothing
+
+    for (void (*op)() : {&GlobalSchedule::Stop, &GlobalSchedule::Pause, &GlobalSchedule::Resume}) op();
+    EXPECT_EQ(h().logs().count("Assert failed: p_schedule_instance_ is null !"), 3u);
+    EXPECT_TRUE(h().logs().contains("Classes/GlobalSchedule function:Stop"));
+
+    GlobalSchedule::Start(0, 0);
+    GlobalSchedule::Pause();
+    h().step(2);
+    EXPECT_EQ(probe->bridge_elapsed.size(), 3u);
+    GlobalSchedule::Resume();
+    h().step();
+    EXPECT_EQ(probe->bridge_elapsed.size(), 4u);
+    GlobalSchedule::Stop();
+    EXPECT_EQ(GlobalSchedule::instance(), nullptr);
+    h().step();
+    EXPECT_EQ(probe->bridge_elapsed.size(), 4u);
+    FsmScheduler::SharedFsmScheduler()->Clear();
+}
+
+TEST_F(LaunchTest, TeardownInOrderWithNothingReachedAfterItIsGone) {
+    ReachHomePage();
+    engine::RefPtr<Probe> probe(new Probe);
+    probe->release();
+    Fsm* fsm = FsmScheduler::SharedFsmScheduler()->AddFsm();
+    fsm->state_info().AddUpdateInfo(probe.get(), &Probe::on_update);
+    h().step();
+
+    std::vector<std::string> steps;
+    std::vector<std::string> problems;
+    std::size_t mark = 0;
+    auto expect = [&](bool ok, const char* what) {
+        if (!ok) problems.push_back(steps.back() + ": " + what);
+    };
+    KVApplication::set_teardown_listener([&](const char* step) {
+        steps.push_back(step);
+        const std::string s = step;
+        const bool layouts_left = !layouts()->layouts().empty();
+        if (s == "stopMusic") expect(AudioOps(*audio_, mark) == std::vector<std::string>{"stopMusic"}, "music");
+        if (s == "AudioEngine::end") expect(AudioOps(*audio_).back() == "end", "audio end");
+        if (s == "KV::appEnd") {
+            expect(FsmScheduler::SharedFsmScheduler()->ExistFsm(fsm), "machines cleared too early");
+            expect(GlobalSchedule::instance() != nullptr, "schedule gone too early");
+        }
+        if (s == "FsmScheduler::Clear") {
+            expect(!FsmScheduler::SharedFsmScheduler()->ExistFsm(fsm), "machines left");
+            expect(GlobalSchedule::instance() != nullptr, "schedule gone too early");
+        }
+        if (s == "GlobalSchedule::Dispose") expect(GlobalSchedule::instance() == nullptr, "schedule left");
+        if (s == "tables") {
+            expect(KVStaticUITbl::SharedStaticUITbl()->static_ui_tbl().empty(), "layout table left");
+            expect(KVStaticItemTbl::SharedStaticItemTbl()->static_items().empty(), "item table left");
+            expect(layouts_left, "layouts gone too early");
+        }
+        if (s == "KVLayoutManager::Clear") {
+            expect(!layouts_left, "layouts left");
+            expect(scenes()->current_scene() != nullptr, "scene gone too early");
+        }
+        if (s == "KVSceneManager::Clear") {
+            expect(scenes()->current_scene() == nullptr, "scene left");
+            expect(FitResolution::instance() != nullptr, "fitter gone too early");
+        }
+        if (s == "FitResolution::PurgeFitResolution") expect(FitResolution::instance() == nullptr, "fitter left");
+    });
+    // An earlier test's teardown destroyed the engine's stores; a process has them up to here.
+    engine::ArmatureStore::getInstance();
+    h().logs().clear();
+    mark = audio_->records().size();
+    app_.reset();
+    KVApplication::set_teardown_listener(nullptr);
+
+    const std::vector<std::string> order = {"stopMusic",
+                                            "AudioEngine::end",
+                                            "KV::appEnd",
+                                            "FsmScheduler::Clear",
+                                            "GlobalSchedule::Dispose",
+                                            "tables",
+                                            "KVUserInfo::Clear",
+                                            "engine readers",
+                                            "KVLayoutManager::Clear",
+                                            "KVSceneManager::Clear",
+                                            "FitResolution::PurgeFitResolution",
+                                            "engine caches"};
+    EXPECT_EQ(steps, order);
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    for (const std::string& line : h().logs().lines()) {
+        EXPECT_EQ(line.find("recreated"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Assert failed"), std::string::npos) << line;
+    }
+    // The scene the engine still runs is empty: every layout tree went with the teardown.
+    engine::Scene* running = engine::Director::get()->runningScene();
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(running->childrenCount(), 0u);
 }
 
 }  // namespace
