@@ -229,3 +229,41 @@ TEST_F(UiTest, CheckBoxTogglesOnReleaseOnlyWhileTouchEnabled) {
     EXPECT_TRUE(c->isSelected());
     EXPECT_EQ(events.size(), 2u);
 }
+
+TEST_F(UiTest, HeldTouchIsCancelledWhenAFadeStartsAndNothingReachesWidgetsDuringIt) {
+    box(scene, "old", Vec2(0, 0), Size(100, 100));
+    h.touchDown(0, Vec2(50, 50));
+    h.step();
+    Scene* next = Scene::create();
+    box(next, "new", Vec2(0, 0), Size(100, 100));
+    Director::get()->replaceScene(FadeTransition::create(1.0f, next));
+    h.step(2);
+    h.touchUp(0, Vec2(50, 50));
+    h.touchDown(1, Vec2(50, 50));
+    h.step();
+    h.touchUp(1, Vec2(50, 50));
+    h.step(60);
+    tapAt(h, Vec2(50, 50), 2);
+    EXPECT_EQ(take(), (Trace{"old.began", "old.cancelled", "new.began", "new.ended", "new.click"}));
+}
+
+TEST_F(UiTest, TextTakesTheSizeOfItsTextUnlessGivenAnArea) {
+    Text* t = Text::create("Hello", "", 20);
+    const Size fitted = t->getContentSize();
+    EXPECT_GT(fitted.width, 0);
+    EXPECT_GT(fitted.height, 0);
+    t->setString("Hello Hello");
+    EXPECT_GT(t->getContentSize().width, fitted.width);
+    t->setTextAreaSize(Size(40, 100));
+    EXPECT_EQ(t->getContentSize(), Size(40, 100));
+    TextAtlas* a = TextAtlas::create("12:3", "pics/digits.png", 8, 10, '0');
+    ASSERT_NE(a->renderer(), nullptr);
+    EXPECT_EQ(a->getContentSize(), Size(32, 10));
+    a->setString("1");
+    EXPECT_EQ(a->getContentSize(), Size(8, 10));
+    h.logs().clear();
+    TextAtlas* missing = TextAtlas::create("1", "pics/none.png", 8, 10, '0');
+    EXPECT_EQ(missing->renderer(), nullptr);
+    EXPECT_EQ(missing->getString(), "1");
+    EXPECT_TRUE(h.logs().contains("cannot use character map \"pics/none.png\""));
+}
