@@ -1,4 +1,5 @@
 #include <algorithm>
+
 #include "KVApplication.h"
 #include "KVScene/KVDataLevel.h"
 #include "KVScene/KVMenu/KVHomePageScreen.h"
@@ -271,6 +272,59 @@ TEST_F(LaunchTest, TeardownInOrderWithNothingReachedAfterItIsGone) {
     engine::Scene* running = engine::Director::get()->runningScene();
     ASSERT_NE(running, nullptr);
     EXPECT_EQ(running->childrenCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The launch on the sample pack itself: every screen finds what it looks up.
+class PackLaunchTest : public LaunchTest {
+protected:
+    void SetUp() override {
+        resource_root_ = GAME_RESOURCES;
+        LaunchTest::SetUp();
+    }
+};
+
+TEST_F(PackLaunchTest, TheSamplePackReachesTheHomePageAndBuildsEveryLayout) {
+    ReachHomePage();
+    EXPECT_NE(layouts()->AddLayout(kLayoutLogo), nullptr);
+    EXPECT_NE(layouts()->AddLayout(kLayoutGamePass), nullptr);
+    for (const std::string& line : h().logs().lines()) {
+        EXPECT_EQ(line.find("Assert failed"), std::string::npos) << line;
+        EXPECT_EQ(line.find(" function:"), std::string::npos) << line;
+    }
+    KVLayout* background = layouts()->GetLayout(kLayoutGameBackground);
+    auto* image = dynamic_cast<engine::ui::ImageView*>(background->ui()->getChildByName("Image_bg"));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->textureFile(), "bg_home.png");
+    EXPECT_EQ(image->getOpacity(), 255);
+}
+
+}  // namespace
+
+namespace {
+
+class SplashPixelTest : public LaunchTest {
+protected:
+    void SetUp() override {
+        wants_context_ = true;
+        LaunchTest::SetUp();
+    }
+};
+
+TEST_F(SplashPixelTest, TheSplashCoversTheScreenInItsColour) {
+    if (!h().hasRenderer()) GTEST_SKIP() << "no GL context";
+    Launch();
+    h().step(2);
+    for (const engine::Vec2& p : {engine::Vec2(1, 1), engine::Vec2(320, 480), engine::Vec2(639, 959)}) {
+        const engine::Color4B c = h().pixel(p);
+        EXPECT_EQ(c.r, 130);
+        EXPECT_EQ(c.g, 216);
+        EXPECT_EQ(c.b, 208);
+        EXPECT_EQ(c.a, 255);
+    }
 }
 
 }  // namespace
