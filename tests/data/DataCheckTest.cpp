@@ -14,8 +14,10 @@ namespace fs = std::filesystem;
 
 // File kinds that later issues author (layouts, art, atlases, armatures, particles,
 // shaders, sounds, mini-game files). The data tables themselves are checked strictly.
-const std::set<std::string> kNotYetAuthored = {"layout", "background", "picture", "atlas",    "frame",
-                                               "armature", "particle", "shader",  "sound", "minigame"};
+const std::set<std::string> kNotYetAuthored = {"shader", "sound", "minigame"};
+// Every media kind: the mutation cases copy only the tables.
+const std::set<std::string> kMediaKinds = {"layout",   "background", "picture", "atlas", "frame",
+                                           "armature", "particle",   "shader",  "sound", "minigame"};
 
 std::string ReadText(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -57,7 +59,7 @@ protected:
         std::error_code ec;
         fs::remove_all(root_, ec);
     }
-    datacheck::Report Run(std::set<std::string> pending = kNotYetAuthored) {
+    datacheck::Report Run(std::set<std::string> pending = kMediaKinds) {
         datacheck::Options options;
         options.root = root_.string();
         options.pending = std::move(pending);
@@ -150,7 +152,7 @@ TEST_F(DataCheckMutationTest, EachFailureIsNamed) {
 // Files: a kind not listed as pending fails; a bare name found twice along the
 // search paths shadows; a sound must be Ogg; a table file must exist.
 TEST_F(DataCheckMutationTest, FileFindings) {
-    std::set<std::string> strict = kNotYetAuthored;
+    std::set<std::string> strict = kMediaKinds;
     strict.erase("layout");
     datacheck::Report report = Run(strict);
     EXPECT_TRUE(report.Has("F1", "static_ui.json row 0 (ID 1) File: names layout file \"layout_logo.json\", which does not exist"));
