@@ -181,9 +181,11 @@ def ui_part_1(items):
 def loading_pictures():
     """Layouts 1 and 2 are built before the atlases: files only."""
     out = {}
+    # Stretched over the 1024 x 1536 curtain: the label stays in the middle that a 640 x 960
+    # screen shows.
     c = Canvas(256, 384)
     c.vgradient((255, 214, 232, 255), (190, 120, 200, 255))
-    c.label("LOADING", 128, 120, 220, 60, (255, 255, 255, 255), (150, 60, 130, 255))
+    c.label("LOADING", 128, 130, 150, 40, (255, 255, 255, 255), (150, 60, 130, 255))
     out["ui/loading/loading.png"] = c
     c = Canvas(360, 120)
     c.fill(C.rounded_rect(1, 1, 359, 119, 40), (120, 50, 110, 200))
