@@ -77,6 +77,14 @@ bool IsPictureName(const std::string& name) {
 
 }  // namespace
 
+namespace {
+constexpr bool SameText(const char* a, const char* b) {
+    return *a == *b && (*a == '\0' || SameText(a + 1, b + 1));
+}
+}  // namespace
+static_assert(SameText(kHostActivityClassPath, "velmora/host/HostActivity"),
+              "the exported natives below are named after the host activity's class");
+
 // The host binds it by this name when it loads the library.
 extern "C" JNIEXPORT void JNICALL Java_velmora_host_HostActivity_watchVideoComplete(JNIEnv*, jclass) {
     PostVideoComplete();
@@ -156,8 +164,12 @@ void KVDataLevel::deleteInstance() {
 }
 
 void KVDataLevel::RegisterNatives() {
-    engine::java::registerNatives(kHostActivityClassPath,
-                                  {{"watchVideoComplete", "()V", reinterpret_cast<void*>(&WatchVideoComplete)}});
+    // Once is enough: every later attach binds what was declared. A declaration the
+    // bridge could not bind is dropped, so that one is tried again.
+    static bool declared = false;
+    if (declared) return;
+    declared = engine::java::registerNatives(
+        kHostActivityClassPath, {{"watchVideoComplete", "()V", reinterpret_cast<void*>(&WatchVideoComplete)}});
 }
 
 // ---- host services ----

@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "desktop/ScriptRunner.h"
+#include "engine/anim/ArmatureData.h"
+#include "engine/anim/FrameAnimation.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/base/Log.h"
@@ -183,6 +185,9 @@ int run(const Options& opt, engine::Application* (*factory)()) {
     app.reset();  // the game's teardown runs with the engine up
     director->end();
     // GL objects go while their context is still current.
+    engine::AnimationCache::destroyInstance();
+    engine::ArmatureStore::getInstance()->purge();
+    engine::ArmatureStore::destroyInstance();
     engine::FrameCache::destroyInstance();
     engine::TextureCache::destroyInstance();
     engine::ProgramCache::destroyInstance();

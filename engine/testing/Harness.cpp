@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/base/PoolManager.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/input/Events.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Preferences.h"
@@ -25,6 +26,7 @@ Harness::Harness(const Options& options) {
     logs_ = std::make_unique<LogCapture>(options.echoLog || std::getenv("ENGINE_TEST_ECHO_LOG"));
     clock_ = std::make_unique<ScopedClock>();
     Director::get()->end();
+    ParticleSystem::resetSeedSequence();  // particle runs repeat from one harness to the next
     Director* d = Director::get();
     char tmpl[] = "/tmp/engine-test-XXXXXX";
     if (char* dir = mkdtemp(tmpl)) writable_ = std::string(dir) + "/";

@@ -1,5 +1,6 @@
 package velmora.host;
 
+import java.io.File;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
@@ -7,6 +8,7 @@ import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.nio.file.StandardOpenOption;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.HashMap;
 import java.util.HashSet;
 import java.util.List;
@@ -18,9 +20,18 @@ import java.util.Set;
  * here with its signature; each call is recorded as one line "name(args)" (in memory
  * and, when configured, appended to host.txt). Answers come from a key=value file:
  * "hasIconAD=true", "canPlayVideo=true", "getCaptureImgPath=/some/file.png",
- * "throws=isNativeLoaded,canPlayVideo" (those methods throw). Nothing calls back on
- * its own: the rewarded-video callback runs only when simulate("video-complete") is
- * asked for, so runs stay deterministic.
+ * "throws=isNativeLoaded,canPlayVideo" (those methods throw). Further keys:
+ * "adsLoaded=true" (banner, icon and native ads answer loaded unless their own key
+ * says otherwise), "videoPlays=true" (canPlayVideo answers true unless set, and each
+ * playVideoAD reports the video watched through watchVideoComplete from a thread of
+ * its own, "videoDelayMs" later, default 50), "album=/some/folder" (the album folder,
+ * default "photos" under the writable path; getCaptureImgPath gives files in it and
+ * flushCameraEnviroment lists it). Without videoPlays nothing calls back on its own:
+ * the rewarded-video callback then runs only when simulate("video-complete") is asked
+ * for, so runs stay deterministic.
+ *
+ * Which methods exist is chosen when the class is loaded: HostVariant (jar
+ * velmora_host_loader) loads a copy of this class without the methods it is told.
  *
  * Configured by configure(...) or the system properties velmora.host.out (the
  * host.txt path), velmora.host.config and velmora.host.writable.
@@ -32,6 +43,8 @@ public final class HostActivity {
     private static Path record;
     private static String writable = "";
     private static int photos;
+    private static final List<Thread> reports = new ArrayList<>();
+    private static String albumListing = "";
 
     static {
         configure(System.getProperty("velmora.host.out", ""),
@@ -47,6 +60,7 @@ public final class HostActivity {
         answers.clear();
         throwing.clear();
         photos = 0;
+        albumListing = "";
         record = hostTxt == null || hostTxt.isEmpty() ? null : Paths.get(hostTxt);
         writable = writablePath == null ? "" : writablePath;
         if (configFile != null && !configFile.isEmpty()) readConfig(Paths.get(configFile));
@@ -112,7 +126,42 @@ public final class HostActivity {
     }
 
     private static synchronized boolean answer(String name) {
-        return Boolean.parseBoolean(answers.getOrDefault(name, "false"));
+        return Boolean.parseBoolean(answers.getOrDefault(name, defaultAnswer(name)));
+    }
+
+    private static String defaultAnswer(String name) {
+        switch (name) {
+            case "hasBannerAD":
+            case "hasIconAD":
+            case "isNativeLoaded":
+                return answers.getOrDefault("adsLoaded", "false");
+            case "canPlayVideo":
+                return answers.getOrDefault("videoPlays", "false");
+            default:
+                return "false";
+        }
+    }
+
+    private static synchronized String albumFolder() {
+        String given = answers.get("album");
+        if (given != null) return given;
+        String dir = writable.isEmpty() || writable.endsWith("/") ? writable : writable + "/";
+        return dir + "photos";
+    }
+
+    /** The album's file names, sorted, one a line, as the last flushCameraEnviroment found them. */
+    public static synchronized String album() {
+        return albumListing;
+    }
+
+    /** Waits until every video report started so far has been made. */
+    public static void awaitVideos() throws InterruptedException {
+        List<Thread> pending;
+        synchronized (HostActivity.class) {
+            pending = new ArrayList<>(reports);
+            reports.clear();
+        }
+        for (Thread t : pending) t.join();
     }
 
     // ---- the game's call-back ----
@@ -144,7 +193,15 @@ public final class HostActivity {
     public static void gamePause() { call("gamePause"); }
     public static void gameAgain() { call("gameAgain"); }
     public static void ExitAD() { call("ExitAD"); }
-    public static void flushCameraEnviroment(String path) { call("flushCameraEnviroment", path); }
+    public static void flushCameraEnviroment(String path) {
+        call("flushCameraEnviroment", path);
+        String[] names = new File(albumFolder()).list();
+        if (names == null) names = new String[0];
+        Arrays.sort(names);
+        synchronized (HostActivity.class) {
+            albumListing = String.join("\n", names);
+        }
+    }
     public static void RunVibrator(long a, long b, long c, long d, int e) { call("RunVibrator", a, b, c, d, e); }
     public static boolean hasMore() { call("hasMore"); return answer("hasMore"); }
     public static void More() { call("More"); }
@@ -158,9 +215,13 @@ public final class HostActivity {
             String given = answers.get("getCaptureImgPath");
             if (given != null) return given;
             photos++;
-            String dir = writable.isEmpty() || writable.endsWith("/") ? writable : writable + "/";
-            return dir + "photos/photo-" + photos + ".png";
+            return albumFolder() + "/photo-" + photos + ".png";
         }
+    }
+
+    public static String getAlbumPath() {
+        call("getAlbumPath");
+        return albumFolder();
     }
 
     public static void setGameScreenSize(int w, int h) { call("setGameScreenSize", w, h); }
@@ -193,5 +254,31 @@ public final class HostActivity {
     }
     public static void hideNativeAd() { call("hideNativeAd"); }
     public static boolean canPlayVideo() { call("canPlayVideo"); return answer("canPlayVideo"); }
-    public static void playVideoAD() { call("playVideoAD"); }
+    public static void playVideoAD() {
+        call("playVideoAD");
+        if (!answer("videoPlays")) return;
+        long ms = 50;
+        synchronized (HostActivity.class) {
+            try {
+                ms = Long.parseLong(answers.getOrDefault("videoDelayMs", "50"));
+            } catch (NumberFormatException e) {
+                System.err.println("host: videoDelayMs is not a number; 50 used");
+            }
+        }
+        final long delay = ms;
+        // As a phone's video player does: the report comes later, from its own thread.
+        Thread t = new Thread(() -> {
+            try {
+                Thread.sleep(delay);
+                watchVideoComplete();
+            } catch (Throwable e) {
+                System.err.println("host: watchVideoComplete failed: " + e);
+            }
+        }, "host video thread");
+        t.setDaemon(true);
+        synchronized (HostActivity.class) {
+            reports.add(t);
+        }
+        t.start();
+    }
 }
