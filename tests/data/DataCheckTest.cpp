@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 // File kinds that later issues author (layouts, art, atlases, armatures, particles,
 // shaders, sounds, mini-game files). The data tables themselves are checked strictly.
-const std::set<std::string> kNotYetAuthored = {"shader", "sound", "minigame"};
+const std::set<std::string> kNotYetAuthored = {"minigame"};
 // Every media kind: the mutation cases copy only the tables.
 const std::set<std::string> kMediaKinds = {"layout",   "background", "picture", "atlas", "frame",
                                            "armature", "particle",   "shader",  "sound", "minigame"};

@@ -23,6 +23,7 @@ import geometry as G  # noqa: E402
 import layouts as L  # noqa: E402
 import particles  # noqa: E402
 import pictures as P  # noqa: E402
+import sounds  # noqa: E402
 import ui_art  # noqa: E402
 
 RESOURCES = os.path.normpath(os.path.join(HERE, "..", "..", "Resources"))
@@ -284,6 +285,8 @@ def main():
     particles.make(pack)
     particles.make(pack, minigames=True)
     pack.finish()
+    if not args.no_sounds:
+        sounds.make(pack, tables)
     n = write(pack.files, args.out)
     total = sum(len(v) for v in pack.files.values())
     print("%d files (%d written), %.1f MB" % (len(pack.files), n, total / 1e6))
