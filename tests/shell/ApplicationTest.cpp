@@ -1,6 +1,8 @@
 #include <algorithm>
+
 #include "KVApplication.h"
 #include "KVScene/KVDataLevel.h"
+#include "KVScene/KVLoading/KVLoadingScreen.h"
 #include "KVScene/KVMenu/KVHomePageScreen.h"
 #include "KVScene/KVMenu/KVMenuFrame.h"
 #include "KVSound/KVSoundManage.h"
@@ -271,6 +273,126 @@ TEST_F(LaunchTest, TeardownInOrderWithNothingReachedAfterItIsGone) {
     engine::Scene* running = engine::Director::get()->runningScene();
     ASSERT_NE(running, nullptr);
     EXPECT_EQ(running->childrenCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The launch on the sample pack itself: every screen finds what it looks up.
+class PackLaunchTest : public LaunchTest {
+protected:
+    void SetUp() override {
+        resource_root_ = GAME_RESOURCES;
+        LaunchTest::SetUp();
+    }
+};
+
+TEST_F(PackLaunchTest, TheSamplePackReachesTheHomePageAndBuildsEveryLayout) {
+    ReachHomePage();
+    EXPECT_NE(layouts()->AddLayout(kLayoutLogo), nullptr);
+    EXPECT_NE(layouts()->AddLayout(kLayoutGamePass), nullptr);
+    for (const std::string& line : h().logs().lines()) {
+        EXPECT_EQ(line.find("Assert failed"), std::string::npos) << line;
+        EXPECT_EQ(line.find(" function:"), std::string::npos) << line;
+    }
+    KVLayout* background = layouts()->GetLayout(kLayoutGameBackground);
+    auto* image = dynamic_cast<engine::ui::ImageView*>(background->ui()->getChildByName("Image_bg"));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->textureFile(), "bg_home.png");
+    EXPECT_EQ(image->getOpacity(), 255);
+}
+
+}  // namespace
+
+namespace {
+
+class SplashPixelTest : public LaunchTest {
+protected:
+    void SetUp() override {
+        wants_context_ = true;
+        LaunchTest::SetUp();
+    }
+};
+
+TEST_F(SplashPixelTest, TheSplashCoversTheScreenInItsColour) {
+    if (!h().hasRenderer()) GTEST_SKIP() << "no GL context";
+    Launch();
+    h().step(2);
+    for (const engine::Vec2& p : {engine::Vec2(1, 1), engine::Vec2(320, 480), engine::Vec2(639, 959)}) {
+        const engine::Color4B c = h().pixel(p);
+        EXPECT_EQ(c.r, 130);
+        EXPECT_EQ(c.g, 216);
+        EXPECT_EQ(c.b, 208);
+        EXPECT_EQ(c.a, 255);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LaunchTest, LoadingStepsOnePerFrameInTheirOrder) {
+    UseRecordingLogics();
+    auto record = KVLayout::set_logic_factory(nullptr);
+    KVLayout::set_logic_factory([record](ELayoutId id) -> KVLayoutLogic* {
+        return id == kLayoutLoading ? KVLayout::CreateScreenLogic(id) : record(id);
+    });
+    Launch();
+    std::vector<int> dots;
+    KVLoadingScreen* loading = nullptr;
+    for (int i = 0; i < 200 && !(scenes()->current_scene() && scenes()->current_scene_id() == kSceneHomePage); ++i) {
+        h().step();
+        if (!loading && layouts()->GetLayout(kLayoutLoading)) {
+            loading = layouts()->GetLayout(kLayoutLoading)->logic_cast<KVLoadingScreen>();
+        }
+        if (loading && loading->curtain()->isVisible() && loading->step() > static_cast<int>(dots.size())) {
+            int shown = 0;
+            for (int d = 0; d < 3; ++d) shown += loading->dot(d)->isVisible() ? 1 : 0;
+            dots.push_back(shown);
+        }
+    }
+    ASSERT_EQ(scenes()->current_scene_id(), kSceneHomePage);
+    EXPECT_EQ(dots, (std::vector<int>{0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2}));
+    EXPECT_FALSE(KVRuntimeInfo::SharedRuntimeInfo()->is_real_loading());
+    // Layouts 4, 5, 6, 7, 11, 10 with 8, and 3 on consecutive frames.
+    const std::vector<std::pair<std::string, long>> order = {{"4", 0}, {"5", 1}, {"6", 2}, {"7", 3}, {"11", 4},
+                                                             {"10", 5}, {"8", 5}, {"3", 6}};
+    const long first = FrameOf(*journal_, "4:InitUI");
+    ASSERT_GT(first, 0);
+    for (const auto& [id, offset] : order) EXPECT_EQ(FrameOf(*journal_, id + ":InitUI"), first + offset) << id;
+    EXPECT_EQ(Entries(*journal_, "InitUI").size(), order.size());
+    // The curtain in the home scene loads nothing again.
+    h().advance(1.5f);
+    EXPECT_EQ(Entries(*journal_, "InitUI").size(), order.size());
+    EXPECT_FALSE(loading->curtain()->isVisible());
+}
+
+TEST_F(LaunchTest, ASuppliedViewIsKeptAndAMissingOneIsMade) {
+    engine::View* supplied = engine::Director::get()->view();
+    Launch();
+    EXPECT_EQ(engine::Director::get()->view(), supplied);
+    app_.reset();
+    ResetShell();
+    engine::Director::get()->end();  // no view at all now
+    ASSERT_EQ(engine::Director::get()->view(), nullptr);
+    Launch();
+    engine::View* made = engine::Director::get()->view();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->title(), "Velmora");
+    EXPECT_EQ(made->frameSize(), engine::Size(320, 480));
+    EXPECT_EQ(made->designResolutionSize(), engine::Size(640, 960));  // fitted in both cases
+}
+
+TEST_F(LaunchTest, TeardownDuringAFadeLetsBothScenesGo) {
+    ReachHomePage();
+    scenes()->GoToLevelSelectScreen();
+    h().step(20);
+    ASSERT_TRUE(engine::Director::get()->isInTransition());
+    engine::RefPtr<KVSceneWorld> coming(scenes()->current_scene());
+    app_.reset();
+    engine::Director::get()->end();
+    EXPECT_EQ(coming->refCount(), 1);  // only this test holds it; the old one is gone (no leak)
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ protected:
     void SetUp() override {
         ResetShell();
         engine::testing::Harness::Options options;
-        options.resourceRoot = ShellFixtures();
+        options.resourceRoot = resource_root_;
         options.context = wants_context_;
         harness_ = std::make_unique<engine::testing::Harness>(options);
         // The fixture holds layouts and pictures; the configuration and the tables come
@@ -186,6 +186,7 @@ protected:
     }
 
     bool wants_context_ = false;
+    std::string resource_root_ = ShellFixtures();
     std::unique_ptr<engine::testing::Harness> harness_;
     std::shared_ptr<engine::RecordingAudio> audio_;
     std::shared_ptr<RecordingLogic::Journal> journal_ = std::make_shared<RecordingLogic::Journal>();
