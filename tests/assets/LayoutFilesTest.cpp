@@ -77,6 +77,22 @@ TEST_F(LayoutFilesTest, EveryLayoutLoadsAsAPanelWithoutALogLine) {
     EXPECT_NE(Timelines::getInstance()->get(files_[3], "idle"), nullptr);
 }
 
+// The logo and loading layouts are built before any atlas is loaded: picture files only.
+TEST_F(LayoutFilesTest, LogoAndLoadingUsePictureFilesOnly) {
+    FrameCache::destroyInstance();
+    ASSERT_NE(root(1), nullptr);
+    ASSERT_NE(root(2), nullptr);
+    EXPECT_TRUE(h.logs().lines().empty()) << h.logs().lines().front();
+    // The loading screen's shutdown removes its textures by these exact names.
+    auto* curtain = dynamic_cast<Panel*>(at(2, "Panel_loading"));
+    auto* plate = dynamic_cast<ImageView*>(at(2, "Panel_loading/Image_loading_bg"));
+    auto* dot = dynamic_cast<ImageView*>(at(2, "Panel_loading/Image_loading_bg/Image_dot1"));
+    ASSERT_TRUE(curtain && plate && dot);
+    EXPECT_EQ(curtain->backgroundImageFile(), "loading/loading.png");
+    EXPECT_EQ(plate->textureFile(), "loading/loading_bg.png");
+    EXPECT_EQ(dot->textureFile(), "loading/dot.png");
+}
+
 struct Entry {
     int layout;
     std::string path;
@@ -326,6 +342,94 @@ TEST_F(LayoutFilesTest, TouchFlagsAndAnchorsTheCodeRelies) {
     ASSERT_TRUE(frame && photo);
     EXPECT_EQ(photo->getPosition(), frame->getPosition());
     EXPECT_EQ(photo->getAnchorPoint(), Vec2(0, 0));
+}
+
+// Pictures the game loads into images at run time have the size those images have in the files:
+// targets, painting boards, brush points and trigger rectangles are measured in it.
+TEST_F(LayoutFilesTest, RunTimePicturesHaveTheSizeOfTheirImages) {
+    std::vector<std::string> targetNames = TargetNames();
+    std::vector<ItemPlace> items = ItemPlaces();
+    auto targetSize = [&](int type) {
+        Node* n = at(6, std::string(PanelOfTarget(type)) + "/Image_role/" + targetNames[type]);
+        return n ? n->getContentSize() : Size();
+    };
+    auto itemSize = [&](int type) {
+        Node* n = at(7, items[type].parent + "/" + items[type].name);
+        return n ? n->getContentSize() : Size();
+    };
+    std::map<int, std::pair<std::string, bool>> res;  // game resource -> picture, is a frame
+    rapidjson::Document game = table("static_game_res.json");
+    for (const auto& r : game.GetArray())
+        res[r["ID"].GetInt()] = {r["Res"].GetString(), r["TextureResType"].GetInt() == 1};
+    int checked = 0;
+    auto expect = [&](int gid, const Size& size, const std::string& why) {
+        auto it = res.find(gid);
+        ASSERT_NE(it, res.end()) << "game resource " << gid << " (" << why << ")";
+        EXPECT_EQ(pictureSize(it->second.first, it->second.second), size)
+            << "game resource " << gid << " " << it->second.first << " for " << why;
+        ++checked;
+    };
+    rapidjson::Document roles = table("static_role.json");
+    for (const auto& r : roles.GetArray()) {
+        std::vector<int> ids = ints(r["Res"].GetString());
+        ASSERT_EQ(ids.size(), 6u);
+        expect(ids[0], Size(520, 760), "the heroine");
+        expect(ids[1], Size(520, 760), "the dressed heroine");
+        expect(ids[2], targetSize(51), "the pimples");
+        expect(ids[3], targetSize(58), "the pimple marks");
+        expect(ids[4], targetSize(68), "the eye bags");
+        expect(ids[5], targetSize(65), "the closed eyes");
+    }
+    rapidjson::Document targets = table("static_monster.json");
+    for (const auto& r : targets.GetArray()) {
+        std::string ev = r["EventsParm"].GetString();
+        for (std::size_t at6 = ev.find("{6,"); at6 != std::string::npos; at6 = ev.find("{6,", at6 + 1)) {
+            std::vector<int> row = ints(ev.substr(at6, ev.find('}', at6) - at6));
+            expect(row[2], targetSize(row[1] - 1), "a target's refreshed picture");
+        }
+    }
+    // Items: variants dressed onto targets (61), boards and skins (62, 63, 68, 73).
+    rapidjson::Document icons = table("static_icon_res.json");
+    std::map<int, std::vector<int>> maps;
+    for (const auto& r : icons.GetArray()) maps[r["ID"].GetInt()] = ints(r["Map"].GetString());
+    std::map<int, std::vector<std::vector<int>>> rowsOf;  // item type -> its behaviour rows
+    std::map<int, std::vector<int>> targetsOf, iconsOf;
+    rapidjson::Document itemRows = table("static_item.json");
+    for (const auto& r : itemRows.GetArray()) {
+        int type = r["ClassID"].GetInt() - 1;
+        std::string ev = r["HandleEvents"].GetString();
+        for (std::size_t open = ev.find('{'); open != std::string::npos; open = ev.find('{', open + 1))
+            rowsOf[type].push_back(ints(ev.substr(open, ev.find('}', open) - open)));
+        targetsOf[type] = ints(r["Target"].GetString());
+        iconsOf[type] = ints(r["IconResID"].GetString());
+    }
+    auto boardTarget = [&](int type) {
+        for (const auto& row : rowsOf[type]) {
+            if (row[0] == 68) return row[1] - 1;
+        }
+        return -1;
+    };
+    for (const auto& entry : rowsOf) {
+        int type = entry.first;
+        for (const auto& row : entry.second) {
+            if (row[0] == 61 && !targetsOf[type].empty()) {
+                for (int icon : iconsOf[type]) expect(maps[icon][0], targetSize(targetsOf[type].back() - 1), "a look");
+            } else if (row[0] == 62) {
+                int other = row[1] - 1;
+                for (int icon : iconsOf[type]) {
+                    expect(maps[icon][0], targetSize(boardTarget(other)), "board graphics");
+                    expect(maps[icon][1], itemSize(other), "a skin");
+                }
+            } else if (row[0] == 63 && row[1] > 0) {
+                expect(row[2], itemSize(row[1] - 1), "a skin");
+            } else if (row[0] == 68) {
+                expect(row[3], targetSize(row[1] - 1), "default board graphics");
+            } else if (row[0] == 73) {
+                expect(row[1], targetSize(boardTarget(type)), "board graphics by index");
+            }
+        }
+    }
+    EXPECT_GT(checked, 200);
 }
 
 // No widget of the files carries a tag the code looks for as a child.

@@ -13,11 +13,6 @@ using namespace engine;
 namespace fs = std::filesystem;
 
 class MediaFilesTest : public packtest::PackTest {
-protected:
-    void TearDown() override {
-        ArmatureStore::destroyInstance();
-        packtest::PackTest::TearDown();
-    }
 };
 
 // Every row of the animation table: its file registers quietly, defines its armature and

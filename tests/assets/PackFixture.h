@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/ArmatureData.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture.h"
@@ -35,9 +36,13 @@ protected:
                               "ani/ItemAnimation/game_ani.plist", "ui/ui_part_0.plist", "ui/ui_part_1.plist",
                               "ui/ui_part_2.plist"})
             ASSERT_TRUE(engine::FrameCache::getInstance()->addFromPlist(a)) << a;
+        // Singletons an earlier test tore down come back (and say so) here, not in the test.
+        engine::ui::LayoutReader::getInstance();
+        engine::ArmatureStore::getInstance();
         h.logs().clear();
     }
     void TearDown() override {
+        engine::ArmatureStore::destroyInstance();
         engine::ui::Timelines::destroyInstance();
         engine::ui::LayoutReader::destroyInstance();
         engine::FrameCache::destroyInstance();

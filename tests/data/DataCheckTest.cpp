@@ -12,9 +12,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// File kinds that later issues author (layouts, art, atlases, armatures, particles,
-// shaders, sounds, mini-game files). The data tables themselves are checked strictly.
-const std::set<std::string> kNotYetAuthored = {"minigame"};
+// File kinds not authored yet: none, the whole pack is checked strictly.
+const std::set<std::string> kNotYetAuthored = {};
 // Every media kind: the mutation cases copy only the tables.
 const std::set<std::string> kMediaKinds = {"layout",   "background", "picture", "atlas", "frame",
                                            "armature", "particle",   "shader",  "sound", "minigame"};

@@ -21,6 +21,7 @@ import atlas as A  # noqa: E402
 import canvas as C  # noqa: E402
 import geometry as G  # noqa: E402
 import layouts as L  # noqa: E402
+import minigames  # noqa: E402
 import particles  # noqa: E402
 import pictures as P  # noqa: E402
 import sounds  # noqa: E402
@@ -284,6 +285,7 @@ def main():
     armatures.make(pack, items)
     particles.make(pack)
     particles.make(pack, minigames=True)
+    minigames.make(pack)
     pack.finish()
     if not args.no_sounds:
         sounds.make(pack, tables)

@@ -3,8 +3,6 @@
 Layout files name these pictures; the generator draws them. Buttons come with
 three looks: "<name>_n.png" (normal), "_p.png" (pressed), "_d.png" (disabled).
 """
-import math
-
 import canvas as C
 from canvas import Canvas
 import pictures as P
@@ -219,5 +217,3 @@ def ring_picture(size, color, width):
     c.fill(C.ring(r, r, r - 1, r - 1 - width), color)
     return c
 
-
-__all__ = ["BUTTONS", "ui_part_0", "ui_part_1", "loading_pictures", "math"]

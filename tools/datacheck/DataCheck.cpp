@@ -1,4 +1,5 @@
 #include "DataCheck.h"
+#include "LayoutCheck.h"
 
 #include <algorithm>
 #include <cctype>
@@ -305,6 +306,7 @@ private:
     void CheckOthers();
     void CheckFiles();
     void CheckMedia();
+    void CheckLayoutFiles();
 
     template <typename Parse>
     bool WithEngineLog(const std::string& file, Parse parse);
@@ -326,6 +328,7 @@ private:
     std::string configFile_ = "data/config.json";
     std::map<std::string, std::unique_ptr<ArmatureFile>> armatures_;
     std::map<std::string, std::vector<std::string>> frames_;  // frame -> atlases holding it
+    std::map<std::string, std::pair<float, float>> frameSizes_;  // frame -> its rect's size
     bool atlasesComplete_ = false;
     std::set<std::string> named_;
 };
@@ -1245,7 +1248,15 @@ void Checker::LoadAtlases() {
             continue;
         }
         if (const engine::PlistValue* frames = plist.find("frames")) {
-            for (const auto& entry : frames->entries()) frames_[entry.first].push_back(atlas);
+            for (const auto& entry : frames->entries()) {
+                frames_[entry.first].push_back(atlas);
+                // "{{x,y},{w,h}}" (format 2 "frame", format 3 "textureRect")
+                const engine::PlistValue* r = entry.second.find("frame");
+                if (!r) r = entry.second.find("textureRect");
+                float x = 0, y = 0, w = 0, h = 0;
+                if (r && r->isString() && std::sscanf(r->asString().c_str(), "{{%f,%f},{%f,%f}}", &x, &y, &w, &h) == 4)
+                    frameSizes_[entry.first] = {w, h};
+            }
         }
         const engine::PlistValue* meta = plist.find("metadata");
         const engine::PlistValue* texture = meta ? meta->find("textureFileName") : nullptr;
@@ -1345,7 +1356,6 @@ void Checker::CheckMedia() {
 }
 
 void Checker::CheckFiles() {
-    for (const Row& r : T("StaticUI").rows) RequireFile(r["File"].s, "layout", T("StaticUI").name, T("StaticUI").Where(r), "File");
     for (const Row& r : T("StaticUIBackground").rows)
         RequireFile(r["BackgroundFlie"].s, "background", T("StaticUIBackground").name, T("StaticUIBackground").Where(r),
                     "BackgroundFlie");
@@ -1364,9 +1374,6 @@ void Checker::CheckFiles() {
                                               "damage", "junk", "catbg", "fishbg", "mousebg", "gamewin", "gameover"};
     for (const char* s : kMiniSounds) RequireFile(std::string("Minigames/Sound/") + s + ".ogg", "minigame", "fixed paths", "", "");
     static const char* const kMiniFiles[] = {
-        "Minigames/Mini_UI_Loading.json", "Minigames/Mini_UI_List.json", "Minigames/Mini_UI_Select.json",
-        "Minigames/Mini_Game_Pause.json", "Minigames/Mini_Game_GameOver.json", "Minigames/Mini_Game_FindCat.json",
-        "Minigames/Mini_Game_HitMouse.json", "Minigames/Mini_Game_Fishing.json",
         "Minigames/FindCat/FindCatAni.plist", "Minigames/HitMouse/hitmouse.plist", "Minigames/Fishing/Fishing.plist",
         "Minigames/FindCat/FindCatAni.json", "Minigames/HitMouse/HitMouseAni.json",
         "Minigames/HitMouse/effect_dalaoshu_bao_add.plist", "Minigames/HitMouse/effect_dalaoshu_star.plist",
@@ -1390,6 +1397,38 @@ void Checker::CheckFiles() {
                 Warn("F7", "data/" + n, "", "", "nothing names this file");
         }
     }
+}
+
+// Layout files: named by the layout table and at the mini-games' fixed paths.
+void Checker::CheckLayoutFiles() {
+    LayoutFacts facts;
+    const Table& ui = T("StaticUI");
+    facts.tableName = ui.name;
+    for (const Row& r : ui.rows) facts.files[r.id] = {r["File"].s, ui.Where(r)};
+    for (const Row& r : T("StaticMonster").rows) {
+        int type = r.id - 1;
+        for (const Ints& row : r["EventsParm"].rows) {
+            if (row[0] == 20 && row.size() > 1) facts.boardMode[type] = row[1];
+            if (row[0] == 26 && row.size() > 2) facts.passAreas[type].push_back({row[1], row[2]});
+            if (row[0] == 24 && row.size() > 1) facts.copyOf[type] = row[1] - 1;
+        }
+    }
+    LayoutEnv env;
+    env.resolve = [this](const std::string& n) { return Resolve(n); };
+    env.requireFile = [this](const std::string& n, const std::string& kind, const std::string& from, const std::string& where,
+                             const std::string& key) { return RequireFile(n, kind, from, where, key); };
+    env.requireFrame = [this](const std::string& f, const std::string& from, const std::string& where,
+                              const std::string& key) { RequireFrame(f, from, where, key); };
+    env.frameSize = [this](const std::string& f, float& w, float& h) {
+        auto it = frameSizes_.find(f);
+        if (it == frameSizes_.end()) return false;
+        w = it->second.first;
+        h = it->second.second;
+        return true;
+    };
+    env.add = [this](Severity s, const char* id, const std::string& file, const std::string& where, const std::string& key,
+                     const std::string& what) { Add(s, id, file, where, key, what); };
+    CheckLayouts(facts, env);
 }
 
 Report Checker::Run() {
@@ -1447,6 +1486,7 @@ Report Checker::Run() {
     CheckTargets();
     CheckOthers();
     CheckMedia();
+    CheckLayoutFiles();
     CheckFiles();
     return rep_;
 }
