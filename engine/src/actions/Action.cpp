@@ -118,7 +118,8 @@ MoveTo* MoveTo::create(float d, const Vec2& p) { return autoreleased(new MoveTo(
 void MoveTo::start() { start_ = target_ ? target_->getPosition() : Vec2(); }
 void MoveTo::update(float t) {
     if (!target_) return;
-    target_->setPosition(t >= 1.0f ? end_ : start_ + (end_ - start_) * t);
+    // Exactly the end at t = 1; an easing that overshoots (back, elastic) goes past it before.
+    target_->setPosition(t == 1.0f ? end_ : start_ + (end_ - start_) * t);
 }
 
 MoveBy* MoveBy::create(float d, const Vec2& v) { return autoreleased(new MoveBy(d, v)); }
@@ -130,7 +131,7 @@ void MoveBy::update(float t) {
     if (!target_) return;
     // Take up any move made by someone else since the last step.
     base_ += target_->getPosition() - last_;
-    Vec2 p = t >= 1.0f ? base_ + delta_ : base_ + delta_ * t;
+    Vec2 p = t == 1.0f ? base_ + delta_ : base_ + delta_ * t;
     target_->setPosition(p);
     last_ = target_->getPosition();
 }
@@ -175,7 +176,7 @@ void ScaleTo::start() {
 }
 void ScaleTo::update(float t) {
     if (!target_) return;
-    if (t >= 1.0f) {
+    if (t == 1.0f) {
         target_->setScaleX(endX_);
         target_->setScaleY(endY_);
         return;
@@ -191,7 +192,7 @@ void RotateTo::start() {
 }
 void RotateTo::update(float t) {
     if (!target_) return;
-    target_->setRotation(t >= 1.0f ? end_ : start_ + delta_ * t);
+    target_->setRotation(t == 1.0f ? end_ : start_ + delta_ * t);
 }
 
 RotateBy* RotateBy::create(float d, float a) { return autoreleased(new RotateBy(d, a)); }
