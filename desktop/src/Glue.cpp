@@ -42,20 +42,11 @@ constexpr const char* kHostClass = "velmora/host/HostActivity";
 // The embedded JVM with the stand-in host on its class path.
 JavaVM* startJvm(const Options& opt, const std::string& outDir) {
     std::string jar = opt.hostJar.empty() ? std::string(DESKTOP_HOST_JAR) : opt.hostJar;
-    std::string classPath = "-Djava.class.path=" + jar;
-    std::vector<JavaVMOption> options;
-    options.push_back({const_cast<char*>(classPath.c_str()), nullptr});
-    options.push_back({const_cast<char*>("-Xrs"), nullptr});
-    if (opt.jniCheck) options.push_back({const_cast<char*>("-Xcheck:jni"), nullptr});
-    JavaVMInitArgs args{};
-    args.version = JNI_VERSION_1_8;
-    args.nOptions = static_cast<jint>(options.size());
-    args.options = options.data();
-    args.ignoreUnrecognized = JNI_FALSE;
-    JavaVM* vm = nullptr;
-    JNIEnv* env = nullptr;
-    if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args) != JNI_OK) {
-        engine::logError("desktop: the JVM did not start; running without the host");
+    std::vector<std::string> options{"-Xrs"};
+    if (opt.jniCheck) options.push_back("-Xcheck:jni");
+    JavaVM* vm = engine::java::createVm(jar, options);
+    if (!vm) {
+        engine::logError("desktop: running without the host");
         return nullptr;
     }
     if (!engine::java::attach(vm, kHostClass)) engine::logError("desktop: host class %s not found", kHostClass);

@@ -20,23 +20,8 @@
 // on its class path; each test loads its own copy of the host from the host jar.
 inline JavaVM* HostVm() {
     static JavaVM* vm = [] {
-        std::string classPath = std::string("-Djava.class.path=") + HOST_LOADER_JAR;
-        JavaVMOption options[] = {
-            {const_cast<char*>(classPath.c_str()), nullptr},
-            {const_cast<char*>("-Xcheck:jni"), nullptr},
-            {const_cast<char*>("-Xrs"), nullptr},
-        };
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = sizeof(options) / sizeof(options[0]);
-        args.options = options;
-        args.ignoreUnrecognized = JNI_FALSE;
-        JavaVM* created = nullptr;
-        JNIEnv* env = nullptr;
-        if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK) {
-            std::fprintf(stderr, "could not create the test VM\n");
-            std::abort();
-        }
+        JavaVM* created = engine::java::createVm(HOST_LOADER_JAR, {"-Xcheck:jni", "-Xrs"});
+        if (!created) std::abort();
         return created;
     }();
     return vm;

@@ -8,28 +8,15 @@
 #include <sstream>
 #include <string>
 
+#include "engine/java/Java.h"
+
 // One VM per test program: a JVM cannot be created twice in a process. -Xcheck:jni
 // turns every misuse (a pending exception, an overflowing local frame) into a warning
 // on the VM's output, which the tests read back with OutputCapture.
 inline JavaVM* testVm() {
     static JavaVM* vm = [] {
-        std::string classPath = std::string("-Djava.class.path=") + TEST_JAR + ":" + HOST_JAR;
-        JavaVMOption options[] = {
-            {const_cast<char*>(classPath.c_str()), nullptr},
-            {const_cast<char*>("-Xcheck:jni"), nullptr},
-            {const_cast<char*>("-Xrs"), nullptr},
-        };
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = sizeof(options) / sizeof(options[0]);
-        args.options = options;
-        args.ignoreUnrecognized = JNI_FALSE;
-        JavaVM* created = nullptr;
-        JNIEnv* env = nullptr;
-        if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK) {
-            std::fprintf(stderr, "could not create the test VM\n");
-            std::abort();
-        }
+        JavaVM* created = engine::java::createVm(std::string(TEST_JAR) + ":" + HOST_JAR, {"-Xcheck:jni", "-Xrs"});
+        if (!created) std::abort();
         return created;
     }();
     return vm;

@@ -22,6 +22,11 @@ struct NativeMethod {
 // "velmora/host/HostActivity") so threads without Java frames find application
 // classes, caches java/lang/String's byte-array constructor and getBytes, and binds
 // the natives declared so far. Calling it again replaces the previous state.
+// Starts an embedded VM (desktop glue and tests; on the phone the host owns the VM) with
+// the class path and extra options such as "-Xcheck:jni". Null, logged, on failure. Links
+// libjvm into the program that calls it.
+JavaVM* createVm(const std::string& classPath, const std::vector<std::string>& options);
+
 bool attach(JavaVM* vm, const std::string& appClassPath);
 // Drops the cached global references; later calls act as if no VM existed.
 void detach();
