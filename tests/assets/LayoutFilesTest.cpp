@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 
+#include "LayoutCheck.h"
 #include "PackFixture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
@@ -233,42 +234,14 @@ TEST_F(LayoutFilesTest, TargetImagesLieInsideTheirHeroine) {
     EXPECT_EQ(copies.size(), 11u);
 }
 
-// Item pictures by type: their parent under the inner or outer menu and their strip page.
-struct ItemPlace {
-    std::string parent;
-    std::string name;
-    int page;
-};
-
-std::vector<ItemPlace> ItemPlaces() {
-    const char* spa[] = {"Image_xiangbo", "Image_huasa", "Image_jutou", "Image_huasa2", "Image_fengtong",
-                         "Image_toujin", "Image_ximiannai", "Image_huasa3", "Image_mianmo", "Image_huasa4",
-                         "Image_zhenglianji", "Image_qudou", "Image_mianqian", "Image_mianmo2", "Image_tiepian1",
-                         "Image_tiepian2", "Image_huasa5", "Image_yandai", "Image_xiumei", "Image_fendi",
-                         "Image_bbshuang"};
-    const int spaStep[] = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 5, 6, 6, 6, 6, 7, 7, 8, 8};
-    std::vector<ItemPlace> out;
-    for (int i = 0; i < 21; ++i) out.push_back({"Panel_menu/Panel_menu/Panel_spa_items", spa[i], spaStep[i]});
-    std::vector<std::string> makeover = {"Image_shuzi", "Image_yanjing", "Image_yanxian_color", "Image_yanxian",
-                                         "Image_yanying_color", "Image_yanying", "Image_jiemaoshua_hei",
-                                         "Image_jiemaoshua_hong", "Image_jiemaoshua_fen", "Image_jiemaoshua1",
-                                         "Image_jiemaoshua2", "Image_jiemaoshua3"};
-    for (int k = 1; k <= 8; ++k) makeover.push_back("Image_saihong" + std::to_string(k));
-    for (int k = 1; k <= 8; ++k) makeover.push_back("Image_kouhong" + std::to_string(k));
-    for (const char* n : {"Image_erhuan", "Image_xianglian", "Image_dress", "Image_toushi"}) makeover.push_back(n);
-    const int pages[] = {0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 5, 6, 6, 7, 7};
-    for (int i = 0; i < 32; ++i) out.push_back({"Panel_menu/Panel_menu/Panel_makeover_items", makeover[i], pages[i]});
-    for (int k = 1; k <= 4; ++k) out.push_back({"Panel_menu", "Image_clear" + std::to_string(k), -1});
-    for (const char* n : {"Image_yifu", "Image_xiezi", "Image_toushi", "Image_xianglian", "Image_erhuan", "Image_mojing"})
-        out.push_back({"Panel_menu/Panel_dressup", n, -1});
-    return out;
-}
+using datacheck::ItemPlace;
+using datacheck::ItemPlaces;
 
 TEST_F(LayoutFilesTest, ItemPicturesStandOnTheirPageWithAPassMark) {
     std::vector<ItemPlace> items = ItemPlaces();
     ASSERT_EQ(items.size(), 63u);
     for (const ItemPlace& it : items) {
-        std::string path = it.parent + "/" + it.name;
+        std::string path = it.path + "/" + it.name;
         auto* pic = dynamic_cast<ImageView*>(at(7, path));
         ASSERT_NE(pic, nullptr) << path;
         Node* pass = pic->getChildByName("Image_pass");
@@ -354,7 +327,7 @@ TEST_F(LayoutFilesTest, RunTimePicturesHaveTheSizeOfTheirImages) {
         return n ? n->getContentSize() : Size();
     };
     auto itemSize = [&](int type) {
-        Node* n = at(7, items[type].parent + "/" + items[type].name);
+        Node* n = at(7, items[type].path + "/" + items[type].name);
         return n ? n->getContentSize() : Size();
     };
     std::map<int, std::pair<std::string, bool>> res;  // game resource -> picture, is a frame

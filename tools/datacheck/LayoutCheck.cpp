@@ -119,35 +119,6 @@ std::string HeroineOf(int type) {
     return std::string(type < 77 ? "Panel_spa" : type < 88 ? "Panel_make_over" : "Panel_dress_up") + "/Image_role";
 }
 
-struct ItemPlace {
-    std::string path;  // parent path in layout 7
-    std::string name;
-    int page;          // -1: not on a paged strip
-};
-
-std::vector<ItemPlace> ItemPlaces() {
-    const char* spa[] = {"Image_xiangbo", "Image_huasa", "Image_jutou", "Image_huasa2", "Image_fengtong",
-                         "Image_toujin", "Image_ximiannai", "Image_huasa3", "Image_mianmo", "Image_huasa4",
-                         "Image_zhenglianji", "Image_qudou", "Image_mianqian", "Image_mianmo2", "Image_tiepian1",
-                         "Image_tiepian2", "Image_huasa5", "Image_yandai", "Image_xiumei", "Image_fendi",
-                         "Image_bbshuang"};
-    const int spaStep[] = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 5, 6, 6, 6, 6, 7, 7, 8, 8};
-    std::vector<ItemPlace> out;
-    for (int i = 0; i < 21; ++i) out.push_back({"Panel_menu/Panel_menu/Panel_spa_items", spa[i], spaStep[i]});
-    std::vector<std::string> mk = {"Image_shuzi", "Image_yanjing", "Image_yanxian_color", "Image_yanxian",
-                                   "Image_yanying_color", "Image_yanying", "Image_jiemaoshua_hei",
-                                   "Image_jiemaoshua_hong", "Image_jiemaoshua_fen", "Image_jiemaoshua1",
-                                   "Image_jiemaoshua2", "Image_jiemaoshua3"};
-    for (int k = 1; k <= 8; ++k) mk.push_back("Image_saihong" + std::to_string(k));
-    for (int k = 1; k <= 8; ++k) mk.push_back("Image_kouhong" + std::to_string(k));
-    for (const char* n : {"Image_erhuan", "Image_xianglian", "Image_dress", "Image_toushi"}) mk.push_back(n);
-    const int page[] = {0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 5, 6, 6, 7, 7};
-    for (int i = 0; i < 32; ++i) out.push_back({"Panel_menu/Panel_menu/Panel_makeover_items", mk[i], page[i]});
-    for (int k = 1; k <= 4; ++k) out.push_back({"Panel_menu", "Image_clear" + std::to_string(k), -1});
-    for (const char* n : {"Image_yifu", "Image_xiezi", "Image_toushi", "Image_xianglian", "Image_erhuan", "Image_mojing"})
-        out.push_back({"Panel_menu/Panel_dressup", n, -1});
-    return out;
-}
 
 struct Need {
     int layout;
@@ -571,6 +542,30 @@ void LayoutChecker::Run() {
 }
 
 }  // namespace
+
+std::vector<ItemPlace> ItemPlaces() {
+    const char* spa[] = {"Image_xiangbo", "Image_huasa", "Image_jutou", "Image_huasa2", "Image_fengtong",
+                         "Image_toujin", "Image_ximiannai", "Image_huasa3", "Image_mianmo", "Image_huasa4",
+                         "Image_zhenglianji", "Image_qudou", "Image_mianqian", "Image_mianmo2", "Image_tiepian1",
+                         "Image_tiepian2", "Image_huasa5", "Image_yandai", "Image_xiumei", "Image_fendi",
+                         "Image_bbshuang"};
+    const int spaStep[] = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 5, 6, 6, 6, 6, 7, 7, 8, 8};
+    std::vector<ItemPlace> out;
+    for (int i = 0; i < 21; ++i) out.push_back({"Panel_menu/Panel_menu/Panel_spa_items", spa[i], spaStep[i]});
+    std::vector<std::string> mk = {"Image_shuzi", "Image_yanjing", "Image_yanxian_color", "Image_yanxian",
+                                   "Image_yanying_color", "Image_yanying", "Image_jiemaoshua_hei",
+                                   "Image_jiemaoshua_hong", "Image_jiemaoshua_fen", "Image_jiemaoshua1",
+                                   "Image_jiemaoshua2", "Image_jiemaoshua3"};
+    for (int k = 1; k <= 8; ++k) mk.push_back("Image_saihong" + std::to_string(k));
+    for (int k = 1; k <= 8; ++k) mk.push_back("Image_kouhong" + std::to_string(k));
+    for (const char* n : {"Image_erhuan", "Image_xianglian", "Image_dress", "Image_toushi"}) mk.push_back(n);
+    const int page[] = {0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 5, 6, 6, 7, 7};
+    for (int i = 0; i < 32; ++i) out.push_back({"Panel_menu/Panel_menu/Panel_makeover_items", mk[i], page[i]});
+    for (int k = 1; k <= 4; ++k) out.push_back({"Panel_menu", "Image_clear" + std::to_string(k), -1});
+    for (const char* n : {"Image_yifu", "Image_xiezi", "Image_toushi", "Image_xianglian", "Image_erhuan", "Image_mojing"})
+        out.push_back({"Panel_menu/Panel_dressup", n, -1});
+    return out;
+}
 
 void CheckLayouts(const LayoutFacts& facts, const LayoutEnv& env) {
     LayoutChecker checker(facts, env);

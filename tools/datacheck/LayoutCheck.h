@@ -11,6 +11,15 @@
 // flags and placements, and the pictures they name.
 namespace datacheck {
 
+// Where layout 7 holds each item's picture: its parent path, its name and its strip page.
+struct ItemPlace {
+    std::string path;  // parent path in layout 7
+    std::string name;
+    int page;          // -1: not on a paged strip
+};
+// The 63 item pictures, in item-type order.
+std::vector<ItemPlace> ItemPlaces();
+
 // What the tables say about the layouts.
 struct LayoutFacts {
     std::string tableName;                         // the layout table's file
