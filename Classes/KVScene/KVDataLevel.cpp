@@ -90,6 +90,18 @@ extern "C" JNIEXPORT void JNICALL Java_velmora_host_HostActivity_watchVideoCompl
     PostVideoComplete();
 }
 
+// The host activity loads the library with System.loadLibrary: the bridge keeps that VM and the
+// application's class loader (so threads of the host find its classes) and binds the natives.
+// A missing host class is logged and the library still loads: every host call then answers as
+// a missing method.
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+    KVDataLevel::RegisterNatives();
+    if (!engine::java::attach(vm, kHostActivityClassPath)) {
+        engine::logError("JNI_OnLoad: host activity %s not reached", kHostActivityClassPath);
+    }
+    return JNI_VERSION_1_6;
+}
+
 engine::Vec2 KVHostResolutionScale() {
     engine::View* view = engine::Director::get()->view();
     if (!view) return engine::Vec2(1.0f, 1.0f);

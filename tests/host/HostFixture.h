@@ -33,13 +33,18 @@ inline JNIEnv* MainEnv() {
     return env;
 }
 
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* reserved);
+
 namespace hostfixture {
 inline bool& Attached() {
     static bool attached = false;
     return attached;
 }
-// Plays the library's load hook inside the host copy, where FindClass sees it.
-inline void JNICALL OnLoad(JNIEnv*, jclass) { Attached() = engine::java::attach(HostVm(), kHostActivityClassPath); }
+// Runs the library's own load hook inside the host copy, where FindClass sees the host class.
+inline void JNICALL OnLoad(JNIEnv*, jclass) {
+    Attached() = JNI_OnLoad(HostVm(), nullptr) >= JNI_VERSION_1_6 && engine::java::attached() &&
+                 engine::java::findClass(kHostActivityClassPath) != nullptr;
+}
 }  // namespace hostfixture
 
 // A fresh engine, a bridge-less start, and helpers to load the stand-in host and read
