@@ -2,6 +2,7 @@
 // kept: each call looks the layouts up again, so a target never outlives what it points at.
 #include "KVScene/KVLayoutLogic.h"
 #include "KVScene/KVLayoutManager.h"
+#include "KVScene/KVPlay/KVGameContent.h"
 #include "KVScene/KVPlay/GameMonsterWidget.h"
 #include "KVScene/KVPlay/GameMonsterWidgetPrivate.h"
 
@@ -46,5 +47,7 @@ void ItemSetTriggerTarget(GameItemWidget* item, int type) {
 
 GameMonsterWidget* GameMonsterWidget::FindMonster(int type) {
     if (type < 0 || type >= kGameMonsterCount) return nullptr;
-    return nullptr;
+    KVLayout* layout = KVLayoutManager::SharedLayoutManager()->GetLayout(kLayoutGameContent);
+    KVGameContent* content = layout ? layout->logic_cast<KVGameContent>() : nullptr;
+    return content ? content->monster(static_cast<EGameMonsterType>(type)) : nullptr;
 }
