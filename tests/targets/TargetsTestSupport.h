@@ -53,10 +53,28 @@ public:
         return id >= 0 && id <= 4 ? names[id] : std::to_string(id);
     }
 
+    // The machine keeps its records: a stopped recorder notes nothing more.
+    void Stop() { trace_ = nullptr; }
+
 private:
-    void Note(const std::string& line) { trace_->push_back(prefix_ + line); }
+    void Note(const std::string& line) {
+        if (trace_) trace_->push_back(prefix_ + line);
+    }
     Trace* trace_;
     std::string prefix_;
+};
+
+// Stops its recorder when it goes, so a trace never outlives its test scope.
+class Watching {
+public:
+    explicit Watching(engine::RefPtr<TraceRecorder> r) : r_(std::move(r)) {}
+    Watching(Watching&&) = default;
+    ~Watching() {
+        if (r_) r_->Stop();
+    }
+
+private:
+    engine::RefPtr<TraceRecorder> r_;
 };
 
 // The sample pack loaded as the loading screen leaves it, the play area (layout 6) and the play
@@ -124,20 +142,20 @@ protected:
         h().step();
     }
     // A recorder watching the target's machine (states, and root events 0..26).
-    engine::RefPtr<TraceRecorder> Watch(int type, Trace* trace, const std::string& prefix = "") {
+    Watching Watch(int type, Trace* trace, const std::string& prefix = "") {
         engine::RefPtr<TraceRecorder> r(new TraceRecorder(trace, prefix));
         r->release();
         r->Watch(M(type)->monster_fsm(), 0, 26);
-        return r;
+        return Watching(r);
     }
     // A recorder of the item machine's events 7 and 11.
-    engine::RefPtr<TraceRecorder> WatchItemFsm(Trace* trace) {
+    Watching WatchItemFsm(Trace* trace) {
         engine::RefPtr<TraceRecorder> r(new TraceRecorder(trace, "item "));
         r->release();
         Fsm* fsm = ItemFsm();
         fsm->state_info().AddEventInfo(kItemEventHitTargetComplete, r.get(), &TraceRecorder::on_event);
         fsm->state_info().AddEventInfo(kItemEventUseComplete, r.get(), &TraceRecorder::on_event);
-        return r;
+        return Watching(r);
     }
     // Steps until pred holds; the frames stepped, or -1 after max.
     int StepUntil(const std::function<bool()>& pred, int max = 600) {
