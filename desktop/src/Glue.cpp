@@ -56,7 +56,8 @@ JavaVM* startJvm(const Options& opt, const std::string& outDir) {
         engine::logError("desktop: running without the host");
         return nullptr;
     }
-    if (!engine::java::attach(vm, kHostClass)) engine::logError("desktop: host class %s not found", kHostClass);
+    if (!engine::java::attach(vm, kHostClass))
+        engine::logError("desktop: host class %s not found in %s", kHostClass, jar.c_str());
     std::string writable = engine::FileUtils::getInstance()->writablePath();
     engine::java::callStatic<void>(kHostClass, "configure", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
                                    outDir + "/host.txt", opt.hostConfig, writable);
