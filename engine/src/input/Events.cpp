@@ -115,7 +115,7 @@ bool EventDispatcher::isActive(const EventListener* l, bool needsUnpaused) const
     const Node* n = l->node_;
     if (!n->isRunning()) return false;
     if (needsUnpaused && n->isPaused()) return false;
-    Scene* running = Director::get()->runningScene();
+    Scene* running = Director::getInstance()->runningScene();
     return running && n->scene() == running;
 }
 
@@ -129,7 +129,7 @@ std::vector<RefPtr<L>> EventDispatcher::activeListeners(bool needsUnpaused) {
     if (out.size() < 2) return out;
     std::map<const Node*, std::size_t> order;
     std::size_t next = 0;
-    if (Scene* s = Director::get()->runningScene()) collectOrder(s, order, next);
+    if (Scene* s = Director::getInstance()->runningScene()) collectOrder(s, order, next);
     // Front-most first; on one node, registration order.
     std::stable_sort(out.begin(), out.end(), [&](const RefPtr<L>& a, const RefPtr<L>& b) {
         std::size_t oa = order[a->node()], ob = order[b->node()];
@@ -140,7 +140,7 @@ std::vector<RefPtr<L>> EventDispatcher::activeListeners(bool needsUnpaused) {
 }
 
 Vec2 EventDispatcher::toWorld(const Vec2& pixel) const {
-    View* v = Director::get()->view();
+    View* v = Director::getInstance()->view();
     return v ? v->pixelToDesign(pixel.x, pixel.y) : pixel;
 }
 
