@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "engine/actions/ActionManager.h"
 #include "engine/audio/AudioEngine.h"
@@ -30,7 +31,40 @@ FadeTransition* FadeTransition::create(float duration, Scene* scene, const Color
 
 namespace {
 Director* g_director = nullptr;
+
+// Visit order of a tree (z < 0 children, self, the rest).
+void collectOrder(const Node* n, std::map<const Node*, std::size_t>& order, std::size_t& next) {
+    const auto& ch = n->children();
+    std::size_t i = 0;
+    for (; i < ch.size() && ch[i]->getLocalZOrder() < 0; ++i) collectOrder(ch[i], order, next);
+    order[n] = next++;
+    for (; i < ch.size(); ++i) collectOrder(ch[i], order, next);
 }
+
+// The running scene and view as the input dispatcher sees them.
+class DirectorGraph final : public ListenerGraph {
+public:
+    bool isLive(const Node* n, bool needsUnpaused) const override {
+        if (!n->isRunning()) return false;
+        if (needsUnpaused && n->isPaused()) return false;
+        Scene* running = Director::getInstance()->runningScene();
+        return running && n->scene() == running;
+    }
+    void visitOrder(std::map<const Node*, std::size_t>& order) const override {
+        std::size_t next = 0;
+        if (Scene* s = Director::getInstance()->runningScene()) collectOrder(s, order, next);
+    }
+    Vec2 pixelToDesign(const Vec2& pixel) const override {
+        View* v = Director::getInstance()->view();
+        return v ? v->pixelToDesign(pixel.x, pixel.y) : pixel;
+    }
+};
+
+const ListenerGraph& sceneGraph() {
+    static DirectorGraph graph;
+    return graph;
+}
+}  // namespace
 
 Director* Director::getInstance() {
     // Never destroyed: nodes released during static destruction may still ask for it.
@@ -52,7 +86,7 @@ void Director::ensureCore() {
     AudioEngine::setFrameSource(&Director::currentFrame);
     scheduler_ = new Scheduler;
     actions_ = new ActionManager;
-    events_ = new EventDispatcher;
+    events_ = new EventDispatcher(&sceneGraph());
     input_ = new InputQueue;
     scheduler_->setFrame(frame_);
     actions_->setFrame(frame_);

@@ -32,7 +32,19 @@ Node::~Node() {
         child->release();
     }
     children_.clear();
-    if (programState_) programState_->release();
+    if (programStateRef_) programStateRef_->release();
+}
+
+void Node::setProgramState(Ref* counted, ProgramState* state) {
+    if (!state) {
+        log("node: null program state ignored; the current program stays");
+        return;
+    }
+    if (state == programState_) return;
+    counted->retain();
+    if (programStateRef_) programStateRef_->release();
+    programState_ = state;
+    programStateRef_ = counted;
 }
 
 // --- transform -------------------------------------------------------------------
