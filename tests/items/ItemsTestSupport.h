@@ -228,10 +228,15 @@ protected:
     // Places a target's image in world space (its parent is unscaled at the origin in layout 6).
     void PlaceTarget(EGameMonsterType t, const engine::Vec2& worldOrigin, const engine::Size& size) {
         engine::ui::Widget* ui = target(t)->ui_monster();
+        ui->setScale(1);
+        ui->setCustomSizeEnabled(true);
         ui->setContentSize(size);
         engine::Node* parent = ui->getParent();
         const engine::Vec2 local = parent->convertToNodeSpace(worldOrigin);
         ui->setPosition(local + ui->getAnchorPointInPoints());
+        const engine::Vec2 o = ui->convertToWorldSpace(engine::Vec2(0, 0));
+        EXPECT_NEAR(o.x, worldOrigin.x, 1e-3) << "target " << t << " under a scaled parent";
+        EXPECT_NEAR(o.y, worldOrigin.y, 1e-3) << "target " << t << " under a scaled parent";
     }
     // Records every event the item machine's root receives.
     engine::RefPtr<EventRecorder> RecordItemEvents(std::initializer_list<int> ids) {
