@@ -171,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(Rooms, RoomEntryTest,
                                            RoomCase{kGameStateMakeover, 77, 87, false},
                                            RoomCase{kGameStateDressup, -1, -1, true},
                                            RoomCase{kGameStatePhotograph, -1, -1, false},
-                                           RoomCase{kGameStateReward, -1, -1, false}));
+                                           RoomCase{kGameStateReward, -1, -1, false}),
+                         [](const ::testing::TestParamInfo<RoomCase>& i) { return "state" + std::to_string(i.param.state); });
 
 TEST_F(HandlersTest, DressupCopiesTheMakeoverLookAsItIsAtThatMoment) {
     // A makeover look changed after a first dress-up visit reaches dress-up on the next one.
