@@ -31,6 +31,7 @@
 #include "KVScene/KVPlay/KVGameMenu.h"
 #include "KVScene/KVSceneManager.h"
 #include "KVScene/KVSceneWorld.h"
+#include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureData.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudio.h"

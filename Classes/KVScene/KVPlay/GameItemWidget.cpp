@@ -959,10 +959,15 @@ bool GameItemWidget::CheckItemFulfil() {
         case kGameItemTiepian2:
             holds = state(kMonsterEyePatchLeft) == kMonsterStateIdle || state(kMonsterEyePatchRight) == kMonsterStateIdle;
             break;
-        case kGameItemHuasa5:
-            holds = IsGraphicsBoardFulfil() && InState(state(kMonsterEyePatchLeft), {kMonsterStateReady, kMonsterStateGone}) &&
-                    InState(state(kMonsterEyePatchRight), {kMonsterStateReady, kMonsterStateGone});
+        case kGameItemHuasa5: {
+            const bool patchesOff = InState(state(kMonsterEyePatchLeft), {kMonsterStateReady, kMonsterStateGone}) &&
+                                    InState(state(kMonsterEyePatchRight), {kMonsterStateReady, kMonsterStateGone});
+            holds = IsGraphicsBoardFulfil() && patchesOff;
+            // The flag also holds the last drawing's result: a complete rinse must not count
+            // while a patch is still on. The next release reads the boards again.
+            if (!patchesOff) ResetItemFulfil();
             break;
+        }
         case kGameItemYanxianColor:
         case kGameItemYanyingColor:
         case kGameItemJiemaoshuaHei:
