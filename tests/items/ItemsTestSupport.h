@@ -10,6 +10,7 @@
 #include "FSM/FsmScheduler.h"
 #include "GlobalSchedule.h"
 #include "KV.h"
+#include "KVResetList.h"
 #include "KVData/KVAniTbl.h"
 #include "KVData/KVAudioTbl.h"
 #include "KVData/KVConfigManager.h"
@@ -48,28 +49,7 @@
 
 // Every singleton the play content touches back to a fresh process.
 inline void ResetPlayContent() {
-    KVLayout::set_logic_factory(nullptr);
-    KVSceneManager::SharedSceneManager()->Clear();
-    // Layouts before the machines: a target leaves its machine's scheduler when it goes.
-    KVLayoutManager::SharedLayoutManager()->Clear();
-    FsmScheduler::SharedFsmScheduler()->Clear();
-    GlobalSchedule::Dispose();
-    KV::appEnd();
-    FitResolution::PurgeFitResolution();
-    KVUserInfo::SharedUserInfo()->ResetForTests();
-    KVRuntimeInfo::SharedRuntimeInfo()->ResetForTests();
-    KVAniTbl::SharedAniTbl()->Clear();
-    KVAudioTbl::SharedAudioTbl()->Clear();
-    KVParticleTbl::SharedParticalTbl()->Clear();
-    KVStaticItemTbl::SharedStaticItemTbl()->Clear();
-    KVStaticMonsterTbl::SharedStaticMonsterTbl()->Clear();
-    KVStaticResTbl::SharedStaticResTbl()->ResetForTests();
-    KVStaticRoleTbl::SharedStaticRoleTbl()->Clear();
-    KVStaticUIBackgroundTbl::SharedStaticUIBackgroundTbl()->Clear();
-    KVStaticUITbl::SharedStaticUITbl()->Clear();
-    KVStaticUnlockTbl::SharedStaticUnlockTbl()->Clear();
-    engine::ui::LayoutReader::getInstance()->purge();
-    engine::ui::Timelines::destroyInstance();
+    KVResetSingletons();
     engine::ArmatureStore::destroyInstance();
     engine::PoolManager::drain();
 }
