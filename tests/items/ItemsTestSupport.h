@@ -130,6 +130,10 @@ protected:
         BindItems();
         ShowRoom(kRoomModeSpa);
         h().step();
+        for (const std::string& line : h().logs().lines()) {
+            if (line.find("function:") != std::string::npos || line.find("Assert failed") != std::string::npos)
+                bind_problems_.push_back(line);
+        }
         h().logs().clear();
     }
     void TearDown() override {
@@ -229,6 +233,7 @@ protected:
     bool Logged(const std::string& text) { return h().logs().contains(text); }
 
     bool wants_context_ = false;
+    std::vector<std::string> bind_problems_;  // assertion lines logged while the scene was built and bound
     std::unique_ptr<engine::testing::Harness> harness_;
     std::shared_ptr<engine::RecordingAudio> audio_;
 };
