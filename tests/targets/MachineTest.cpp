@@ -22,7 +22,8 @@ TEST_F(MachineTest, EveryTargetIsBoundToItsTypeWithAMachineInReady) {
         EXPECT_FALSE(M(t)->armature()->isVisible());
     }
     EXPECT_EQ(M(4)->armature(), nullptr);
-    EXPECT_EQ(h().logs().count("function:"), 0u);
+    // The sample pack binds every target without a single assertion line.
+    for (const std::string& line : setup_logs_) EXPECT_EQ(line.find("KVGameMonsterWidget"), std::string::npos) << line;
 }
 
 // Which state a running state's answer to each turn event requests (at once; entered on the

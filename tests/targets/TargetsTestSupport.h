@@ -115,6 +115,7 @@ protected:
                 items[i].Init(menu(), static_cast<EGameItemType>(i), nullptr, false);
         }
         h().step();
+        setup_logs_ = h().logs().lines();
         h().logs().clear();
     }
     void TearDown() override {
@@ -167,6 +168,7 @@ protected:
     }
 
     bool wants_context_ = false;
+    std::vector<std::string> setup_logs_;  // what the play scene's opening logged
     std::unique_ptr<engine::testing::Harness> harness_;
     std::shared_ptr<engine::RecordingAudio> audio_;
     KVLayout* content_layout_ = nullptr;

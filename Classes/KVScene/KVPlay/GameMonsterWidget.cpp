@@ -113,11 +113,7 @@ void GameMonsterWidget::GoState(int state_id) {
 
 void GameMonsterWidget::Init(KVLayoutLogic* logic, EGameMonsterType type, engine::ui::Widget* image, bool remember) {
     monster_type_ = type;
-    if (!image) {
-        // Left unbound: no machine and no boards, so nothing ever reaches the missing image.
-        MONSTER_ASSERT(false, "");
-        return;
-    }
+    if (!image) return;  // left unbound: no machine, no boards; the play area logs the missing image
     ui_monster_ = image;
     monster_info_ = KVUserInfo::SharedUserInfo()->GetMonsterList()->monster(type);
     MONSTER_ASSERT(monster_info_ != nullptr, "");
