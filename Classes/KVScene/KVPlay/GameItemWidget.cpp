@@ -4,8 +4,8 @@
 
 #include "FSM/Fsm.h"
 #include "KV.h"
+#include "KVAssert.h"
 #include "KVData/KVAniTbl.h"
-#include "KVData/KVDataAssert.h"
 #include "KVData/KVMonsterInfo.h"
 #include "KVData/KVRuntimeInfo.h"
 #include "KVData/KVStaticResTbl.h"
@@ -22,6 +22,10 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Widget.h"
 
+// The game's log lines name the item widget by this path (the class and file names differ).
+#undef KV_SOURCE_PATH
+#define KV_SOURCE_PATH() std::string("Classes/KVScene/KVPlay/KVGameItemWidget")
+
 using engine::Armature;
 using engine::Node;
 using engine::Rect;
@@ -31,10 +35,7 @@ using engine::ui::Widget;
 
 namespace {
 
-// The game's log lines name the item widget by this path (the class and file names differ).
-const char* const kSource = "Classes/KVScene/KVPlay/KVGameItemWidget";
-
-#define ITEM_ASSERT(cond) KV_DATA_ASSERT(cond, "", kSource)
+#define ITEM_ASSERT(cond) KV_ASSERT(cond, "")
 
 // Tag of the placeholder picture left at the start position (row 56).
 constexpr int kPlaceholderTag = 70002;
@@ -959,10 +960,15 @@ bool GameItemWidget::CheckItemFulfil() {
         case kGameItemTiepian2:
             holds = state(kMonsterEyePatchLeft) == kMonsterStateIdle || state(kMonsterEyePatchRight) == kMonsterStateIdle;
             break;
-        case kGameItemHuasa5:
-            holds = IsGraphicsBoardFulfil() && InState(state(kMonsterEyePatchLeft), {kMonsterStateReady, kMonsterStateGone}) &&
-                    InState(state(kMonsterEyePatchRight), {kMonsterStateReady, kMonsterStateGone});
+        case kGameItemHuasa5: {
+            const bool patchesOff = InState(state(kMonsterEyePatchLeft), {kMonsterStateReady, kMonsterStateGone}) &&
+                                    InState(state(kMonsterEyePatchRight), {kMonsterStateReady, kMonsterStateGone});
+            holds = IsGraphicsBoardFulfil() && patchesOff;
+            // The flag also holds the last drawing's result: a complete rinse must not count
+            // while a patch is still on. The next release reads the boards again.
+            if (!patchesOff) ResetItemFulfil();
             break;
+        }
         case kGameItemYanxianColor:
         case kGameItemYanyingColor:
         case kGameItemJiemaoshuaHei:

@@ -14,33 +14,13 @@
 #include "KVScene/KVBackground/KVGameBackground.h"
 #include "KVScene/KVDataLevel.h"
 #include "KVScene/KVLayoutManager.h"
+#include "KVScene/KVPlay/GameMonsterWidget.h"
 #include "KVScene/KVUiLookup.h"
 #include "KVSound/KVSoundManage.h"
 #include "engine/actions/Action.h"
 #include "engine/base/RefPtr.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Panel.h"
-
-#if __has_include("KVScene/KVPlay/GameMonsterWidget.h")
-#include "KVScene/KVPlay/GameMonsterWidget.h"
-#else
-// Until the target widgets land: targets that know their type and image, nothing more.
-class GameMonsterWidget : public engine::Ref {
-public:
-    GameMonsterWidget() = default;
-    GameMonsterWidget(const GameMonsterWidget& o) : engine::Ref(), type_(o.type_), ui_(o.ui_) {}
-    void Init(KVLayoutLogic*, EGameMonsterType t, engine::ui::Widget* w, bool) { type_ = t; ui_ = w; }
-    void Reset() {}
-    void RefreshImgRes(int) {}
-    void CopyFromMonsterEvent() {}
-    const EGameMonsterType& monster_type() const { return type_; }
-    engine::ui::Widget* ui_monster() const { return ui_; }
-
-private:
-    EGameMonsterType type_ = kMonsterNone;
-    engine::ui::Widget* ui_ = nullptr;
-};
-#endif
 
 using engine::ui::ImageView;
 using engine::ui::Layout;

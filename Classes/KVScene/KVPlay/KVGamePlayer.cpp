@@ -53,9 +53,10 @@ void GameRoleWidget::AnimationMovementEventListener(engine::Armature*, engine::M
     RunRoleAnimation(kRoleExpressionNormal);
 }
 
-void GameRoleWidget::RunRoleAnimation(ERoleExpression) {
+void GameRoleWidget::RunRoleAnimation(ERoleExpression expression) {
     // The expressions have no movements of their own yet.
     (void)KVRuntimeInfo::SharedRuntimeInfo()->current_role();
+    expression_ = expression;
 }
 
 void GameRoleWidget::PlayRoleAnimation(ERoleExpression expression) {

@@ -52,6 +52,8 @@ public:
     void schedulePhotoAnimation(float dt);
 
     bool can_play_ani() const { return can_play_ani_; }
+    // The expression RunRoleAnimation last ran.
+    ERoleExpression expression() const { return expression_; }
     engine::Armature* role_armature() const { return role_armature_; }
 
 private:
@@ -60,4 +62,5 @@ private:
     engine::Node* left_eye_ = nullptr;
     engine::Node* right_eye_ = nullptr;
     engine::Armature* role_armature_ = nullptr;
+    ERoleExpression expression_ = kRoleExpressionNormal;
 };
