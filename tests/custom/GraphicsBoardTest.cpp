@@ -1,6 +1,8 @@
 // The graphics board on real render textures: where strokes land in the mask and on the screen,
 // the eraser, the three clears on the frame clock, copying, the shader modes, boards without a
 // mask or brush.
+#include <GLES2/gl2.h>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -390,6 +392,14 @@ TEST_F(GraphicsBoardTest, ShaderModesOutsideTheTableKeepThePicturesProgram) {
     EXPECT_NE(b->native_sprite()->programState(), before) << "the mode's shader applied again";
     ASSERT_NE(b->native_sprite()->programState()->uniform("u_texture1"), nullptr);
     EXPECT_EQ(b->native_sprite()->programState()->uniform("u_texture1")->texture.get(), b->render_texture()->texture());
+    // A set error flag is logged with the operation, and the board goes on.
+    h().logs().clear();
+    glEnable(0x1234);  // leaves GL_INVALID_ENUM set
+    b->SetShader(kGraphicsBoardModeStencil);
+    EXPECT_TRUE(h().logs().contains("OpenGL error 0x0500 in Classes/Custom/GraphicsBoard SetShader "));
+    EXPECT_EQ(engine::glErrorFlag(), 0u);
+    b->BrushClick({10, 10});
+    EXPECT_GT(MaskPixels(b->render_texture()).painted(), 0);
 }
 
 }  // namespace
