@@ -88,10 +88,11 @@ Vec2 MaskPoint(const Vec2& from, const Vec2& to, int i, int n) {
 // A segment of length `len` starting at `from` heading along (0.78, 0.62).
 Vec2 SegmentEnd(const Vec2& from, float len) { return Vec2(from.x + 0.78f * len, from.y + 0.62f * len); }
 
-// The bare-GL baseline: one program, the brush texture, quads built on the CPU.
+// The bare-GL baseline: one program, the brush texture, quads built on the CPU, drawn into the
+// board's own mask.
 struct BareGL {
     GLuint prog = 0, vs = 0, fs = 0;
-    RefPtr<RenderTarget> target;
+    GLuint fbo = 0;
     struct V {
         float x, y;
         uint8_t r, g, b, a;
@@ -100,7 +101,7 @@ struct BareGL {
     std::vector<V> verts;
     std::vector<uint16_t> idx;
     BareGL() {
-        target = RenderTarget::create(kMask, kMask);
+        fbo = gl().board->render_texture()->target()->framebuffer();
         const char* vsrc =
             "attribute vec2 p; attribute vec4 c; attribute vec2 t; varying vec4 vc; varying vec2 vt;\n"
             "void main() { gl_Position = vec4(p / 256.0 - 1.0, 0.0, 1.0); vc = c; vt = t; }\n";
@@ -143,7 +144,7 @@ struct BareGL {
             idx.insert(idx.end(), {base, uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 2),
                                    uint16_t(base + 1), uint16_t(base + 3)});
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer());
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(0, 0, kMask, kMask);
         glUseProgram(prog);
         glActiveTexture(GL_TEXTURE0);
