@@ -82,6 +82,10 @@ TEST_F(GraphicsBoardTest, AStrokeOfWholeUnitsPaintsEveryPixelButTheEndOne) {
     EXPECT_EQ(m.at(12, row), kClear) << "the end point is the next segment's";
     EXPECT_EQ(m.at(1, row), kClear);
     EXPECT_EQ(m.painted(), 10);
+    // The stamps of one stroke go to the GL as one draw.
+    const unsigned draws = h().renderer()->drawCalls();
+    b->BrushMove({102.5f, 215.5f}, {162.5f, 225.5f});
+    EXPECT_EQ(h().renderer()->drawCalls() - draws, 1u);
 }
 
 TEST_F(GraphicsBoardTest, AClickAtTheBoardsPositionLandsAtTheMaskTopAndShowsAtThePicturesBottomLeft) {
