@@ -86,6 +86,8 @@ bool ScriptRunner::load(const std::string& text, int* errorLine, std::string* er
                 return fail("accel takes X Y Z");
         } else if (c.op == "wait") {
             if (n == 1 && parseFloat(c.args[0], &f) && f >= 0) {
+                // Counted in frames, which an int holds.
+                if (double(f) * 60.0 > 1e9) return fail("wait S is at most 16666666 s");
             } else if (n == 2 && c.args[0] == "frames" && parseInt(c.args[1], &i) && i >= 0) {
             } else {
                 return fail("wait takes S or frames N");
