@@ -9,7 +9,6 @@
 #include "BoardTestSupport.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
-#include "engine/scene/Director.h"
 
 using boardtest::MaskPixels;
 using boardtest::Near;
@@ -384,7 +383,7 @@ TEST_F(GraphicsBoardTest, EachModeShowsItsOwnEffect) {
         y += 60;
     }
     if (shots) {
-        EXPECT_TRUE(engine::Director::get()->captureScreen(std::string(shots) + "/board_modes.png"));
+        EXPECT_TRUE(h().renderer()->screen()->saveToFile(std::string(shots) + "/board_modes.png", false));
     }
     // Two boards of one mode each show their own mask.
     boards[0]->ClearRenderTexture();
@@ -467,7 +466,7 @@ TEST_F(GraphicsBoardTest, APaintedBoardInEveryModeOnTheScreen) {
         }
     }
     if (const char* shots = std::getenv("VELMORA_BOARD_SHOTS")) {
-        EXPECT_TRUE(engine::Director::get()->captureScreen(std::string(shots) + "/board_modes_painted.png"));
+        EXPECT_TRUE(h().renderer()->screen()->saveToFile(std::string(shots) + "/board_modes_painted.png", false));
     }
 }
 
