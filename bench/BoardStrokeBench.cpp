@@ -59,7 +59,7 @@ struct GL {
         if (!context) return;
         setLogSink([](LogLevel, const std::string&) {});
         renderer = std::make_unique<Renderer>();
-        Director::get()->setRenderer(renderer.get());  // nodes draw through the director's renderer
+        Director::getInstance()->setRenderer(renderer.get());  // nodes draw through the director's renderer
         char tmpl[] = "/tmp/board-bench-XXXXXX";
         const std::string dir = std::string(mkdtemp(tmpl)) + "/";
         FileUtils* files = FileUtils::getInstance();
