@@ -8,10 +8,11 @@
 #include "KVData/KVMonsterInfo.h"
 #include "KVScene/KVLayoutLogic.h"
 #include "KVScene/KVPlay/GameMonsterWidget.h"
-#include "KVScene/KVPlay/GameMonsterWidgetPrivate.h"
 #include "KVSound/KVSoundManage.h"
 #include "engine/anim/Armature.h"
 #include "engine/ui/Widget.h"
+// Last: it sets the path this unit logs under.
+#include "KVScene/KVPlay/GameMonsterWidgetPrivate.h"
 
 using namespace monster_detail;
 using W = GameMonsterWidget;
