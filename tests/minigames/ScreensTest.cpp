@@ -52,7 +52,9 @@ TEST_F(ScreensTest, LoadingDotsRunEveryFifthOfASecondThenTheListReplacesIt) {
         int n = 0;
         for (std::size_t i = 0; i < dots.size(); ++i) {
             n += dots[i]->isVisible() ? 1 : 0;
-            if (dots[i]->isVisible()) EXPECT_EQ(static_cast<int>(i), n - 1) << "dots light in order";
+            if (dots[i]->isVisible()) {
+                EXPECT_EQ(static_cast<int>(i), n - 1) << "dots light in order";
+            }
         }
         shown.push_back(n);
         at.push_back(director()->time() - start);
@@ -60,7 +62,9 @@ TEST_F(ScreensTest, LoadingDotsRunEveryFifthOfASecondThenTheListReplacesIt) {
     ASSERT_GE(shown.size(), 14u);
     for (std::size_t i = 0; i < shown.size(); ++i) {
         EXPECT_EQ(shown[i], static_cast<int>(i % 4)) << i;
-        if (i > 0) EXPECT_NEAR(at[i] - at[i - 1], 0.2, 0.02) << i;
+        if (i > 0) {
+            EXPECT_NEAR(at[i] - at[i - 1], 0.2, 0.02) << i;
+        }
     }
     EXPECT_NEAR(at[0], 0.2, 0.03);
     EXPECT_NEAR(director()->time() - start, 3.0, 0.05);  // the list came at 3 s
