@@ -1,6 +1,7 @@
 #include "MiniTestSupport.h"
 #include "Minigames/MiniGamePreview.h"
 #include "Minigames/MiniLoadingLayer.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/Preferences.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ScrollView.h"
@@ -304,6 +305,34 @@ TEST_F(ScreensTest, PreviewOfEachGame) {
         director()->popScene();
         h().step();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A loading file that is not a layout and a list without its close button and third slot.
+class BrokenLayoutsTest : public ScreensTest {
+protected:
+    void SetUp() override {
+        ScreensTest::SetUp();
+        engine::FileUtils::getInstance()->setResourceRoot(std::string(GAME_FIXTURES) + "/minigames");
+        engine::FileUtils::getInstance()->addSearchPath(GAME_RESOURCES);
+    }
+};
+
+TEST_F(BrokenLayoutsTest, EachMissingPieceIsNamedAndTheVisitGoesOn) {
+    hooks_.install();
+    EnterModule();
+    EXPECT_TRUE(h().logs().contains("Minigames/Mini_UI_Loading.json"));
+    MiniGame* list = WaitForList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(h().logs().contains("Assert failed: Mini_UI_List: Button_Close missing"));
+    EXPECT_TRUE(h().logs().contains("Assert failed: Mini_UI_List: Item_3 missing"));
+    EXPECT_NE(ListItem(list, 0), nullptr);
+    EXPECT_NE(ListItem(list, 1), nullptr);
+    Back();
+    EXPECT_EQ(hooks_.results, std::vector<int>{MINI_RESULT_NOT_PLAYED});
 }
 
 }  // namespace
