@@ -107,3 +107,30 @@ TEST_F(HomePageTest, TheLogoPlaysOneSecondAfterOpening) {
 }
 
 }  // namespace
+
+namespace {
+
+// The host's icon ad covers the gift image: scaled 0.8 on opening, the full size after the
+// mini-games, from the image's world origin either way.
+TEST_F(HomePageTest, TheIconAdRectangleFollowsTheGiftImagesOriginAndScale) {
+    engine::ui::ImageView* g = Home()->gift();
+    const engine::Size size = g->getContentSize();
+    g->setScale(0.8f);
+    const engine::Vec2 origin = g->convertToWorldSpace(engine::Vec2::ZERO);
+    const struct {
+        bool scaled;
+        float w, h;
+    } rows[] = {{true, size.width * 0.8f, size.height * 0.8f}, {false, size.width, size.height}};
+    for (const auto& r : rows) {
+        const engine::Rect rect = Home()->GiftRect(r.scaled);
+        EXPECT_FLOAT_EQ(rect.origin.x, origin.x) << r.scaled;
+        EXPECT_FLOAT_EQ(rect.origin.y, origin.y) << r.scaled;
+        EXPECT_FLOAT_EQ(rect.size.width, r.w) << r.scaled;
+        EXPECT_FLOAT_EQ(rect.size.height, r.h) << r.scaled;
+    }
+    // Scaled about its centre: the origin moves inward by a tenth of the size.
+    const engine::Vec2 centre = g->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+    EXPECT_NEAR(centre.x - origin.x, size.width * 0.4f, 1e-3);
+}
+
+}  // namespace
