@@ -18,7 +18,7 @@ protected:
         h().setDrawing(true);
         h().step();
         const char* dir = std::getenv("VELMORA_SCREENSHOTS");
-        if (dir && *dir) EXPECT_TRUE(engine::Director::get()->captureScreen(std::string(dir) + "/" + name + ".png"));
+        if (dir && *dir) EXPECT_TRUE(engine::Director::getInstance()->captureScreen(std::string(dir) + "/" + name + ".png"));
         h().setDrawing(false);
     }
     // A point inside the widget, in world (design) points.
