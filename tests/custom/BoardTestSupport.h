@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Custom/GraphicsBoard.h"
+#include "KVResetList.h"
 #include "engine/base/PoolManager.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/FileUtils.h"
@@ -23,6 +24,7 @@ namespace boardtest {
 struct Px {
     int r = 0, g = 0, b = 0, a = 0;
     bool operator==(const Px& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+    bool operator!=(const Px& o) const { return !(*this == o); }
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Px& p) {
@@ -72,6 +74,7 @@ protected:
     }
     void TearDown() override {
         scene_ = nullptr;
+        KVResetSingletons();
         engine::PoolManager::drain();
         harness_.reset();
         engine::FrameCache::destroyInstance();

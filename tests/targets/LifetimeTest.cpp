@@ -112,3 +112,18 @@ TEST_F(LifetimeTest, AnUnboundTargetDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shutdown's order: the scheduler is cleared before the layouts go.
+TEST_F(LifetimeTest, TheSchedulerClearedBeforeThePlayArea) {
+    Fresh(kMonsterPimple1);
+    ASSERT_TRUE(M(kMonsterPimple1)->OnHit(ItemCls(12)));
+    h().step();
+    FsmScheduler::SharedFsmScheduler()->Clear();
+    KVLayoutManager::SharedLayoutManager()->RemoveLayout(kLayoutGameContent);
+    content_layout_ = nullptr;
+    h().advance(1.0f);
+}
+
+}  // namespace

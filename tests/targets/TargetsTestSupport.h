@@ -97,6 +97,11 @@ protected:
         ASSERT_TRUE(KVConfigManager::SharedConfigManager()->LoadConfig());
         ASSERT_TRUE(KVUserInfo::SharedUserInfo()->Initialize());
         KVRuntimeInfo::SharedRuntimeInfo()->set_is_real_loading(false);  // loaded already
+        // The loading screen's atlases.
+        for (const char* atlas : {"ani/MonsterAnimation/monster_ani.plist", "ani/ItemAnimation/item_ani.plist",
+                                  "ani/ItemAnimation/game_ani.plist", "ui/ui_part_0.plist", "ui/ui_part_1.plist",
+                                  "ui/ui_part_2.plist"})
+            engine::FrameCache::getInstance()->addFromPlist(atlas);
         // The play scene, as the game opens it.
         KVSceneManager::SharedSceneManager()->GoToGameScreen();
         ASSERT_GE(StepUntil([] { return !KVSceneManager::SharedSceneManager()->IsSwitching(); }, 200), 0);

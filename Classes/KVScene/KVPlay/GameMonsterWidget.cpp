@@ -14,7 +14,6 @@
 #include "KVData/KVStaticResTbl.h"
 #include "KVData/KVUserInfo.h"
 #include "KVScene/KVLayoutLogic.h"
-#include "KVScene/KVPlay/GameMonsterWidgetPrivate.h"
 #include "KVSound/KVSoundManage.h"
 #include "engine/actions/Action.h"
 #include "engine/anim/Armature.h"
@@ -22,6 +21,8 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Widget.h"
+// Last: it sets the path this unit logs under.
+#include "KVScene/KVPlay/GameMonsterWidgetPrivate.h"
 
 using engine::Vec2;
 using namespace monster_detail;

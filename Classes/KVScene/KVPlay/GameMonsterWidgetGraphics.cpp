@@ -3,10 +3,11 @@
 #include "Custom/OverlayGraphicsBoard.h"
 #include "KVData/KVStaticResTbl.h"
 #include "KVScene/KVPlay/GameMonsterWidget.h"
-#include "KVScene/KVPlay/GameMonsterWidgetPrivate.h"
 #include "engine/actions/Action.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/ImageView.h"
+// Last: it sets the path this unit logs under.
+#include "KVScene/KVPlay/GameMonsterWidgetPrivate.h"
 
 using engine::Vec2;
 
