@@ -264,6 +264,8 @@ TEST_F(MenuFrameTest, StartOverAsksThenOnYesOpensTheHomePage) {
 
 TEST_F(MenuFrameTest, APhotographTakenInThePhotographRoomArmsDoneForTheRewardState) {
     for (int state : {kGameStateSpa, kGameStatePhotograph}) {
+        // Each from the home page: leaving the play scene resets the game machine.
+        Go(&KVSceneManager::GoToHomePageScreen);
         GameState(state);
         EnterPlay();
         Frame()->HideDoneBtn();

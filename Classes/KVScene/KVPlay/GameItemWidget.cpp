@@ -890,7 +890,9 @@ bool InState(int state, std::initializer_list<int> wanted) {
 bool GameItemWidget::CheckItemFulfil() {
     if (!item_info_) return is_fulfil_;
     KVGameMenu* menu = GameMenu();
-    auto other = [menu](int type) -> GameItemWidget* { return menu ? &menu->item(static_cast<EGameItemType>(type)) : nullptr; };
+    auto other = [menu](int type) -> GameItemWidget* {
+        return menu ? &menu->item(static_cast<EGameItemType>(type)) : nullptr;
+    };
     auto resetOther = [&other](int type) {
         if (GameItemWidget* it = other(type)) it->ResetItemFulfil();
     };
@@ -942,7 +944,9 @@ bool GameItemWidget::CheckItemFulfil() {
         case kGameItemYanying:
             holds = IsGraphicsBoardFulfil();
             break;
-        case kGameItemFengtong: holds = InState(state(kMonsterDryHair), {kMonsterStateIdle, kMonsterStateGone}); break;
+        case kGameItemFengtong:
+            holds = InState(state(kMonsterDryHair), {kMonsterStateIdle, kMonsterStateGone});
+            break;
         case kGameItemToujin: holds = state(kMonsterTowel) == kMonsterStateIdle; break;
         case kGameItemZhenglianji:
         case kGameItemFendi:
@@ -958,7 +962,8 @@ bool GameItemWidget::CheckItemFulfil() {
             break;
         case kGameItemTiepian1:
         case kGameItemTiepian2:
-            holds = state(kMonsterEyePatchLeft) == kMonsterStateIdle || state(kMonsterEyePatchRight) == kMonsterStateIdle;
+            holds = state(kMonsterEyePatchLeft) == kMonsterStateIdle ||
+                    state(kMonsterEyePatchRight) == kMonsterStateIdle;
             break;
         case kGameItemHuasa5: {
             const bool patchesOff = InState(state(kMonsterEyePatchLeft), {kMonsterStateReady, kMonsterStateGone}) &&

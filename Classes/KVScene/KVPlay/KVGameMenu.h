@@ -85,7 +85,8 @@ inline void KVGameMenu::item_touch_end_complete() {
     GameItemWidget* it = current_item_;
     if (it && !it->HasEvent(kItemEventSubMenuGraphics) && !it->HasEvent(kItemEventChangeItem)) {
         if (it->HasEvent(kItemEventClickDirectTrigger)) {
-            if (Fsm* fsm = KVRuntimeInfo::SharedRuntimeInfo()->item_fsm()) fsm->HandleEvent(kItemEventClickDirectTrigger);
+            Fsm* fsm = KVRuntimeInfo::SharedRuntimeInfo()->item_fsm();
+            if (fsm) fsm->HandleEvent(kItemEventClickDirectTrigger);
         }
         it->OnItemRelease(this);
     }
