@@ -16,6 +16,8 @@ void KVSnapshot::ShowSnapshot(std::function<void()> onClosed) {
     KVSceneManager::SharedSceneManager()->CloseTouchble();
 }
 
+void KVSnapshot::ShowSnapshotWithAction(std::function<void()> onClosed) { ShowSnapshot(std::move(onClosed)); }
+
 void KVSnapshot::HideSnapshotWithAction() {
     if (is_email_pending_) return;
     if (root_) root_->setVisible(false);

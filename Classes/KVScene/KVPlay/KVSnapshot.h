@@ -21,6 +21,9 @@ public:
     bool IsShowSnapShot() const;
     // Shows the screen and switches touches off on the play screens.
     void ShowSnapshot(std::function<void()> onClosed);
+    // The menu frame's camera buttons open the screen through this; onClosed runs once
+    // after it has closed.
+    void ShowSnapshotWithAction(std::function<void()> onClosed);
     // Closes the screen unless an e-mail share is pending; touches come back on the play
     // screens and the on-closed callback runs once.
     void HideSnapshotWithAction();
