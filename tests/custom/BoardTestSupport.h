@@ -23,6 +23,7 @@ namespace boardtest {
 struct Px {
     int r = 0, g = 0, b = 0, a = 0;
     bool operator==(const Px& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+    bool operator!=(const Px& o) const { return !(*this == o); }
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Px& p) {

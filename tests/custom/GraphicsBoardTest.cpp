@@ -1,6 +1,8 @@
 // The graphics board on real render textures: where strokes land in the mask and on the screen,
 // the eraser, the three clears on the frame clock, copying, the shader modes, boards without a
 // mask or brush.
+#include <GLES2/gl2.h>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -80,6 +82,10 @@ TEST_F(GraphicsBoardTest, AStrokeOfWholeUnitsPaintsEveryPixelButTheEndOne) {
     EXPECT_EQ(m.at(12, row), kClear) << "the end point is the next segment's";
     EXPECT_EQ(m.at(1, row), kClear);
     EXPECT_EQ(m.painted(), 10);
+    // The stamps of one stroke go to the GL as one draw.
+    const unsigned draws = h().renderer()->drawCalls();
+    b->BrushMove({102.5f, 215.5f}, {162.5f, 225.5f});
+    EXPECT_EQ(h().renderer()->drawCalls() - draws, 1u);
 }
 
 TEST_F(GraphicsBoardTest, AClickAtTheBoardsPositionLandsAtTheMaskTopAndShowsAtThePicturesBottomLeft) {
@@ -390,6 +396,68 @@ TEST_F(GraphicsBoardTest, ShaderModesOutsideTheTableKeepThePicturesProgram) {
     EXPECT_NE(b->native_sprite()->programState(), before) << "the mode's shader applied again";
     ASSERT_NE(b->native_sprite()->programState()->uniform("u_texture1"), nullptr);
     EXPECT_EQ(b->native_sprite()->programState()->uniform("u_texture1")->texture.get(), b->render_texture()->texture());
+    // A set error flag is logged with the operation, and the board goes on.
+    h().logs().clear();
+    glEnable(0x1234);  // leaves GL_INVALID_ENUM set
+    b->SetShader(kGraphicsBoardModeStencil);
+    EXPECT_TRUE(h().logs().contains("OpenGL error 0x0500 in Classes/Custom/GraphicsBoard SetShader "));
+    EXPECT_EQ(engine::glErrorFlag(), 0u);
+    b->BrushClick({10, 10});
+    EXPECT_GT(MaskPixels(b->render_texture()).painted(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A fuller picture for the eye: a striped, round-cornered picture per mode, painted along a wave
+// with a soft round brush, half of it then erased. VELMORA_BOARD_SHOTS names where it is saved.
+TEST_F(GraphicsBoardTest, APaintedBoardInEveryModeOnTheScreen) {
+    const std::string picture = Picture("stripes.png", 200, 120, [](int x, int y) {
+        const bool corner = (x < 12 || x > 187) && (y < 12 || y > 107);
+        if (corner) return Px{0, 0, 0, 0};
+        return ((x / 20 + y / 20) % 2) ? Px{240, 180, 40, 255} : Px{60, 120, 230, 255};
+    });
+    const std::string soft = Picture("soft.png", 24, 24, [](int x, int y) {
+        const float d = std::hypot(x + 0.5f - 12, y + 0.5f - 12) / 12;
+        const int a = d >= 1 ? 0 : static_cast<int>(255 * (1 - d * d));
+        return Px{255, 255, 255, a};
+    });
+    const EGraphicsBoardMode modes[] = {kGraphicsBoardModeColor, kGraphicsBoardModeColorWithPalette,
+                                        kGraphicsBoardModeColorWithStencil, kGraphicsBoardModeStencil,
+                                        kGraphicsBoardModeEraserWithPalette};
+    std::vector<GraphicsBoard*> boards;
+    for (int i = 0; i < 5; ++i) {
+        const Vec2 at(20.0f + (i % 2) * 300, 20.0f + (i / 2) * 300);
+        GraphicsBoard* b = AddBoard(picture, soft, modes[i], at, {230, 40, 120, 255});
+        ASSERT_NE(b, nullptr);
+        Vec2 last(at.x + 10, at.y + 60);
+        for (int k = 1; k <= 36; ++k) {
+            const Vec2 next(at.x + 10 + k * 5, at.y + 60 + 40 * std::sin(k * 0.35f));
+            b->BrushMove(last, next);
+            last = next;
+        }
+        // Erase the right half of the stroke.
+        b->SetEraser(engine::Sprite::create(soft), false);
+        b->BrushMove({at.x + 110, at.y + 10}, {at.x + 110, at.y + 110});
+        boards.push_back(b);
+    }
+    h().step();
+    // The first stamp's place: painted in every mode; far from the stroke: not.
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const Vec2 at(20.0f + (i % 2) * 300, 20.0f + (i / 2) * 300);
+        const Px painted = Screen(at.x + 10.5f, at.y + 60.5f), unpainted = Screen(at.x + 40.5f, at.y + 115.5f);
+        EXPECT_NE(painted, unpainted);
+        if (modes[i] == kGraphicsBoardModeEraserWithPalette) {
+            EXPECT_TRUE(Near(painted, kBlack, 40));
+        } else {
+            EXPECT_TRUE(Near(unpainted, kBlack));
+        }
+    }
+    if (const char* shots = std::getenv("VELMORA_BOARD_SHOTS")) {
+        EXPECT_TRUE(engine::Director::get()->captureScreen(std::string(shots) + "/board_modes_painted.png"));
+    }
 }
 
 }  // namespace

@@ -248,3 +248,46 @@ TEST_F(ToolTest, ANullBoardOrABareOneMakesNoSnapshot) {
 }
 
 }  // namespace
+
+namespace {
+
+// Game logic runs without drawing too (headless tests of the target widgets): boards are made,
+// stroked, copied and cleared, and their sizes are known.
+TEST(BoardsWithoutRenderer, WorkAsNodesAndDrawNothing) {
+    engine::testing::Harness::Options options;
+    options.resourceRoot = GAME_RESOURCES;
+    engine::testing::Harness h(options);
+    engine::RefPtr<engine::Scene> scene(h.runScene(engine::Scene::create()));
+    std::vector<uint8_t> px(40 * 20 * 4, 255);
+    engine::Image image;
+    image.initWithRGBA(40, 20, px);
+    const std::string picture = h.writableDir() + "p.png";
+    ASSERT_TRUE(image.saveToFile(picture));
+    OverlayGraphicsBoard* o = OverlayGraphicsBoard::Create(picture.c_str(), picture.c_str(), kWhite4);
+    ASSERT_NE(o, nullptr);
+    scene->addChild(o);
+    GraphicsBoard* b = GraphicsBoard::Create(picture.c_str(), picture.c_str(), kGraphicsBoardModeColor, kWhite4);
+    ASSERT_NE(b, nullptr);
+    scene->addChild(b);
+    EXPECT_EQ(b->graphics_board_size().width, 40);
+    b->BrushMove({0, 0}, {30, 10});
+    EXPECT_EQ(b->brush_sprites().size(), 31u);
+    b->BrushMoveIntelligent({0, 0}, {400, 0});
+    b->ClearRenderTextureSlowly(0.5f);
+    b->ClearRenderTextureNextFrame();
+    o->BrushMove({0, 0}, {30, 10});
+    o->ClearGraphicsBoardsSlowly();
+    OverlayGraphicsBoard* copy = OverlayGraphicsBoard::Create(picture.c_str(), picture.c_str(), kWhite4);
+    scene->addChild(copy);
+    copy->CopyFrom(o);
+    engine::RefPtr<GraphicsBoardTool> tool(GraphicsBoardTool::Create(b));
+    tool->PushRender();  // nothing to read back: logged, nothing pushed
+    EXPECT_TRUE(tool->render_sprites().empty());
+    h.step(90);
+    EXPECT_TRUE(b->IsBrushIntelligentDone());
+    EXPECT_EQ(copy->graphics_boards().size(), 1u);
+    scene = nullptr;
+    engine::PoolManager::drain();
+}
+
+}  // namespace
