@@ -59,7 +59,7 @@ struct GL {
         if (!context) return;
         setLogSink([](LogLevel, const std::string&) {});
         renderer = std::make_unique<Renderer>();
-        Director::get()->setRenderer(renderer.get());
+        Director::getInstance()->setRenderer(renderer.get());
         char tmpl[] = "/tmp/board-bench-XXXXXX";
         const std::string dir = std::string(mkdtemp(tmpl)) + "/";
         FileUtils* files = FileUtils::getInstance();

@@ -15,7 +15,7 @@ public:
 
     bool init() override {
         if (!engine::Layer::init()) return false;
-        const engine::Size size = engine::Director::get()->winSize();
+        const engine::Size size = engine::Director::getInstance()->winSize();
         addChild(engine::ColorLayer::create(engine::Color4B(60, 80, 140, 255), size.width, size.height));
         setKeyboardEnabled(true);
         return true;

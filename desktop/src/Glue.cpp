@@ -258,7 +258,7 @@ int run(const Options& opt, engine::Application* (*factory)()) {
 #endif
 
     std::unique_ptr<engine::Application> app(factory());
-    engine::Director* director = engine::Director::get();
+    engine::Director* director = engine::Director::getInstance();
     engine::View* view = engine::View::create("Velmora", engine::Rect(0, 0, static_cast<float>(opt.frameW),
                                                                       static_cast<float>(opt.frameH)));
     director->setView(view);
@@ -324,9 +324,9 @@ int run(const Options& opt, engine::Application* (*factory)()) {
 
     app.reset();  // the game's teardown runs with the engine up
     director->end();
-    // GL objects go while their context is still current.
+    // GL objects go while their context is still current. Destroy only: the game's teardown
+    // may have destroyed these already, and a getInstance here would recreate them.
     engine::AnimationCache::destroyInstance();
-    engine::ArmatureStore::getInstance()->purge();
     engine::ArmatureStore::destroyInstance();
     engine::FrameCache::destroyInstance();
     engine::TextureCache::destroyInstance();

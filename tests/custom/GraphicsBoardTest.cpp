@@ -373,7 +373,7 @@ TEST_F(GraphicsBoardTest, EachModeShowsItsOwnEffect) {
         y += 60;
     }
     if (shots) {
-        EXPECT_TRUE(engine::Director::get()->captureScreen(std::string(shots) + "/board_modes.png"));
+        EXPECT_TRUE(engine::Director::getInstance()->captureScreen(std::string(shots) + "/board_modes.png"));
     }
     // Two boards of one mode each show their own mask.
     boards[0]->ClearRenderTexture();
@@ -456,7 +456,7 @@ TEST_F(GraphicsBoardTest, APaintedBoardInEveryModeOnTheScreen) {
         }
     }
     if (const char* shots = std::getenv("VELMORA_BOARD_SHOTS")) {
-        EXPECT_TRUE(engine::Director::get()->captureScreen(std::string(shots) + "/board_modes_painted.png"));
+        EXPECT_TRUE(engine::Director::getInstance()->captureScreen(std::string(shots) + "/board_modes_painted.png"));
     }
 }
 

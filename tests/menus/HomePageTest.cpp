@@ -82,16 +82,16 @@ TEST_F(HomePageTest, TheMiniGamesOpenOnTheTouchAndTheHomePageComesBack) {
     EXPECT_TRUE(Home()->start_btn()->isEnabled());  // the start button is left alone
     h().touchUp(1, Centre(Home()->minigame_btn()));
     h().advance(0.7f);
-    EXPECT_NE(engine::Director::get()->runningScene(), scenes()->current_scene());
+    EXPECT_NE(engine::Director::getInstance()->runningScene(), scenes()->current_scene());
     EXPECT_EQ(Count("HideIconAD isHaved"), 1);
     KV::shareSound()->setSoundOn(true);
     audio_->clearRecords();
     MiniGTools::getInstance()->_resultCallback(MINI_RESULT_QUIT);
-    engine::Director::get()->popScene();
+    engine::Director::getInstance()->popScene();
     h().advance(0.3f);
     // Sound on: switched off and on again, so the home music starts afresh.
     EXPECT_EQ(Played("playMusic"), (std::vector<int>{kAudioMusicHome}));
-    EXPECT_EQ(engine::Director::get()->runningScene(), scenes()->current_scene());
+    EXPECT_EQ(engine::Director::getInstance()->runningScene(), scenes()->current_scene());
     EXPECT_TRUE(Home()->minigame_btn()->isEnabled());
     EXPECT_FALSE(Home()->gift()->isVisible());  // the re-entry's Open hides it again
 }

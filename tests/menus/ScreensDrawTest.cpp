@@ -16,7 +16,7 @@ protected:
     void Shot(const std::string& name) {
         h().step();
         const char* dir = std::getenv("VELMORA_SCREENSHOTS");
-        if (dir && *dir) EXPECT_TRUE(engine::Director::get()->captureScreen(std::string(dir) + "/" + name + ".png"));
+        if (dir && *dir) EXPECT_TRUE(engine::Director::getInstance()->captureScreen(std::string(dir) + "/" + name + ".png"));
     }
     // A point inside the widget, in world (design) points.
     static engine::Vec2 Inside(const engine::Node* n, float fx, float fy) {

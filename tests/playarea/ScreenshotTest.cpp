@@ -22,7 +22,7 @@ protected:
     engine::Image Shot(const std::string& name) {
         h().step();
         const std::string rel = "shots/" + name + ".png";
-        EXPECT_TRUE(engine::Director::get()->captureScreen(rel));
+        EXPECT_TRUE(engine::Director::getInstance()->captureScreen(rel));
         engine::Image shot;
         EXPECT_TRUE(shot.initWithFile(h().writableDir() + rel));
         if (const char* dir = std::getenv("PLAYAREA_SHOTS")) {

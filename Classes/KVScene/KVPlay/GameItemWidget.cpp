@@ -5,7 +5,7 @@
 #include "FSM/Fsm.h"
 #include "KV.h"
 #include "KVData/KVAniTbl.h"
-#include "KVData/KVDataAssert.h"
+#include "KVAssert.h"
 #include "KVData/KVMonsterInfo.h"
 #include "KVData/KVRuntimeInfo.h"
 #include "KVData/KVStaticResTbl.h"
@@ -22,6 +22,10 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Widget.h"
 
+// The game's log lines name the item widget by this path (the class and file names differ).
+#undef KV_SOURCE_PATH
+#define KV_SOURCE_PATH() std::string("Classes/KVScene/KVPlay/KVGameItemWidget")
+
 using engine::Armature;
 using engine::Node;
 using engine::Rect;
@@ -31,10 +35,7 @@ using engine::ui::Widget;
 
 namespace {
 
-// The game's log lines name the item widget by this path (the class and file names differ).
-const char* const kSource = "Classes/KVScene/KVPlay/KVGameItemWidget";
-
-#define ITEM_ASSERT(cond) KV_DATA_ASSERT(cond, "", kSource)
+#define ITEM_ASSERT(cond) KV_ASSERT(cond, "")
 
 // Tag of the placeholder picture left at the start position (row 56).
 constexpr int kPlaceholderTag = 70002;

@@ -75,7 +75,7 @@ void GameRoleWidget::StopRoleAnimation() {
 
 void GameRoleWidget::MoveRoleEye(engine::Vec2 v) {
     if (!can_play_ani_) return;
-    engine::Director* director = engine::Director::get();
+    engine::Director* director = engine::Director::getInstance();
     const engine::Size visible = director->view() ? director->view()->visibleSize() : director->winSize();
     v.x = v.x / (visible.width / 10);
     v.y = v.y / (visible.height / 3);
