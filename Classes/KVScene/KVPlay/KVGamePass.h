@@ -1,5 +1,6 @@
 #pragma once
 #include "KVScene/KVLayoutLogic.h"
+#include "engine/ui/Panel.h"
 
 // The pass screen between rooms.
 class KVGamePass : public KVLayoutLogic {
@@ -13,6 +14,11 @@ public:
     void Open() override {}
     void Close() override {}
     void Dispose() override {}
+
+    // Shows the pass screen; which room it offers next comes with the screen itself.
+    void EnterGamePass() {
+        if (root_) root_->setVisible(true);
+    }
 
 private:
     engine::ui::Layout* root_ = nullptr;
