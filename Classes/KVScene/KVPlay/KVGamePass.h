@@ -7,7 +7,11 @@ class KVGamePass : public KVLayoutLogic {
 public:
     explicit KVGamePass(ELayoutId id) : KVLayoutLogic(id) {}
     ~KVGamePass() override = default;
-    void InitUI(engine::ui::Layout* root) override { root_ = root; }
+    // Hidden until a room is finished.
+    void InitUI(engine::ui::Layout* root) override {
+        root_ = root;
+        if (root_) root_->setVisible(false);
+    }
     void RefreshData() override {}
     float ActionInReturnDuration() override { return 0.0f; }
     float ActionOutReturnDuration() override { return 0.0f; }
