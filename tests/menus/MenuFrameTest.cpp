@@ -264,8 +264,8 @@ TEST_F(MenuFrameTest, StartOverAsksThenOnYesOpensTheHomePage) {
 
 TEST_F(MenuFrameTest, APhotographTakenInThePhotographRoomArmsDoneForTheRewardState) {
     for (int state : {kGameStateSpa, kGameStatePhotograph}) {
+        EnterPlay();  // leaving the play scene puts the machine back to state 0
         GameState(state);
-        EnterPlay();
         Frame()->HideDoneBtn();
         if (state == kGameStatePhotograph) Frame()->FadeInTakeCameraBtn();
         else Unfold();
