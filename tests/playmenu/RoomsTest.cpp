@@ -1,4 +1,7 @@
 #include "PlayMenuTestSupport.h"
+#include <algorithm>
+
+#include "FSM/NativeState.h"
 #include "KV.h"
 #include "KVSound/KVSoundManage.h"
 #include "engine/platform/Preferences.h"
@@ -28,6 +31,26 @@ protected:
         return -1;
     }
 };
+
+TEST_F(RoomsTest, OnEveryStateThePlayAreasHandlersComeFirstAndTheMachineIsOn) {
+    EXPECT_TRUE(GameFsm()->is_active());
+    for (int id = 0; id < kGameStateCount; ++id) {
+        StateInfo& info = GameFsm()->FindNativeState(id)->state_info();
+        for (const auto* list : {&info.on_enter_infos(), &info.on_exit_infos()}) {
+            std::vector<engine::Ref*> owners;
+            for (const StateActiveCallback& c : *list) owners.push_back(c.target_);
+            const auto area = std::find(owners.begin(), owners.end(), static_cast<engine::Ref*>(Content()));
+            const auto menu = std::find(owners.begin(), owners.end(), static_cast<engine::Ref*>(Menu()));
+            ASSERT_NE(menu, owners.end()) << id;
+            EXPECT_EQ(std::count(owners.begin(), owners.end(), static_cast<engine::Ref*>(Menu())), 1) << id;
+            EXPECT_LT(area, menu) << id;
+        }
+    }
+    std::vector<int> rewardEvents;
+    for (const StateEventCallback& c : GameFsm()->FindNativeState(kGameStateReward)->state_info().on_event_infos())
+        if (c.target_ == Menu()) rewardEvents.push_back(c.event_id_);
+    EXPECT_EQ(rewardEvents, (std::vector<int>{kRewardEventReplay, kRewardEventNext}));
+}
 
 TEST_F(RoomsTest, ThePassScreenShowsOnEveryRoomsEnd) {
     EnterRoom(kGameStateMakeover);
