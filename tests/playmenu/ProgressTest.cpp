@@ -175,8 +175,15 @@ TEST_F(ProgressTest, HintsHopTheUnfinishedItemsOfThePageInTheirOrder) {
         h().advance(0.3f);
         audio_->clearRecords();
 
+        // The acne remover's and the swab's targets flash (255 to 50 and back).
+        std::vector<engine::ui::Widget*> flashing;
+        for (int t : {kGameItemQudou, kGameItemMianqian})
+            for (const auto& [type, w] : Item(t).trigger_targets())
+                if (w && Item(t).IsMonsterActive(w) && c.state == kGameStateSpa && c.step == 5) flashing.push_back(w);
+        if (c.state == kGameStateSpa && c.step == 5) EXPECT_FALSE(flashing.empty());
         Menu()->HintUnfinishedItems(nullptr);
         EXPECT_TRUE(PlayedClick());
+        int dimmest = 255;
         for (int t : c.still) EXPECT_EQ(Picture(t)->getPosition(), Item(t).initial_pos() + away) << t;
         std::vector<float> started(c.hops.size(), -1);
         for (int frame = 0; frame <= 60; ++frame) {
@@ -186,10 +193,12 @@ TEST_F(ProgressTest, HintsHopTheUnfinishedItemsOfThePageInTheirOrder) {
                 if (started[k] < 0 && Picture(t)->getPositionY() > Item(t).initial_pos().y + 0.01f)
                     started[k] = frame / 60.0f;
             }
+            for (engine::ui::Widget* w : flashing) dimmest = std::min<int>(dimmest, w->getOpacity());
             h().step();
         }
         for (std::size_t k = 0; k < c.hops.size(); ++k)
             EXPECT_NEAR(started[k], c.hops[k].second, 0.04f) << "item " << c.hops[k].first;
+        if (!flashing.empty()) EXPECT_LE(dimmest, 60);
         // The list that was open closes half a second after the press.
         h().advance(0.3f);
         EXPECT_FALSE(Menu()->submenu_panel()->isVisible());
