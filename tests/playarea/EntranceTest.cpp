@@ -113,7 +113,9 @@ TEST_P(RoomEntranceTest, SlidePopAdVoiceAndShadowOnTheFrameClock) {
         EXPECT_NEAR(First(s, [](const Sample& x) { return x.shadow_visible && x.shadow_opacity == 255; }),
                     c.start + 0.7f, kSlack);
         for (const Sample& x : s)
-            if (x.t >= c.start - kSlack && x.t < c.start + 0.5f - kSlack) EXPECT_FALSE(x.shadow_visible) << x.t;
+            if (x.t >= c.start - kSlack && x.t < c.start + 0.5f - kSlack) {
+                EXPECT_FALSE(x.shadow_visible) << x.t;
+            }
     } else {
         for (const Sample& x : s) EXPECT_FALSE(x.shadow_visible) << x.t;
     }
@@ -146,7 +148,9 @@ TEST_F(EntranceTest, LeavingARoomSlidesTheHeroineOutThenFadesThePanel) {
     for (const Sample& x : s) EXPECT_TRUE(x.heroine_visible) << x.t;
     // The panel stays until 0.5 s, fades out until 0.7 s and is hidden.
     for (const Sample& x : s)
-        if (x.t < 0.5f - kSlack) EXPECT_EQ(x.panel_opacity, 255) << x.t;
+        if (x.t < 0.5f - kSlack) {
+            EXPECT_EQ(x.panel_opacity, 255) << x.t;
+        }
     EXPECT_NEAR(First(s, [](const Sample& x) { return !x.panel_visible; }), 0.7f, kSlack);
     EXPECT_EQ(s.back().panel_opacity, 0);
     EXPECT_TRUE(voices_.empty());

@@ -46,6 +46,12 @@ public:
             fsm->FindNativeState(id)->state_info().AddEventInfo(kRewardEventNext, this, &FakePlayMenu::on_event);
         fsm->set_active(true);
     }
+    // None of the real menu's screen work: it is not bound.
+    void RefreshData() override {}
+    void Open() override {}
+    void Close() override {}
+    void Dispose() override {}
+
     void on_enter(BaseState* s) { Note("enter", s ? s->state_id() : -1); }
     void on_exit(BaseState* s) { Note("exit", s ? s->state_id() : -1); }
     void on_event(int e) { Note("event", e); }

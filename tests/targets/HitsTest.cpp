@@ -62,7 +62,9 @@ TEST_F(HitsTest, OnHitRefusals) {
         EXPECT_EQ(M(c.target)->last_item(), item);
         EXPECT_EQ(h().logs().count("Classes/KVScene/KVPlay/KVGameMonsterWidget function:OnHit"), item ? 0u : 1u);
         h().step();
-        if (c.state == kMonsterStateReady) EXPECT_EQ(State(c.target), kMonsterStateReady);
+        if (c.state == kMonsterStateReady) {
+            EXPECT_EQ(State(c.target), kMonsterStateReady);
+        }
     }
 }
 

@@ -15,8 +15,11 @@ TEST_F(MachineTest, EveryTargetIsBoundToItsTypeWithItsMachineRunning) {
         // Ready from binding; a game reset since then sends those that do not wait to idle.
         const bool waits = Row(t)->ExistEventId(kMonsterEventItemCauseAppear) ||
                            Row(t)->ExistEventId(kMonsterEventMonsterCauseAppear);
-        if (waits) EXPECT_EQ(m->current_state_id(), kMonsterStateReady) << t;
-        else EXPECT_LE(m->current_state_id(), kMonsterStateAction) << t;
+        if (waits) {
+            EXPECT_EQ(m->current_state_id(), kMonsterStateReady) << t;
+        } else {
+            EXPECT_LE(m->current_state_id(), kMonsterStateAction) << t;
+        }
         EXPECT_EQ(m->monster_info()->current_trigger_num(), Row(t)->trigger_num());
     }
     // Armatures: made from the first non-zero animation id, at the image's z-order.
