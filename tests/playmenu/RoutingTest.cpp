@@ -120,6 +120,7 @@ TEST_F(RoutingTest, ARealTouchOnAPictureReachesTheMachineWithItsType) {
     EnterRoom(kGameStateSpa);
     auto trace = TraceItemEvents();
     trace->probe = [this] { return " " + std::to_string(Menu()->touched_item_type()); };
+    Fulfil({kGameItemXiangbo});  // the shower head follows the shampoo
     const engine::Vec2 at = Centre(Picture(kGameItemHuasa));
     h().touchDown(2, at);
     h().step();
@@ -173,6 +174,7 @@ TEST_F(RoutingTest, ACancelledTouchWithNoItemInUseReleasesTheLock) {
     EXPECT_EQ(trace->events, Ids({kItemEventTouchEnd}));
     EXPECT_EQ(Menu()->touched_item_type(), kGameItemNone);
     // The next item can be picked up.
+    Fulfil({kGameItemXiangbo});
     Touch(kGameItemHuasa, TouchPhase::Began);
     EXPECT_EQ(Menu()->touched_item_type(), kGameItemHuasa);
 }
