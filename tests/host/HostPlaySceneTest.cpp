@@ -155,8 +155,7 @@ TEST_F(HostPlaySceneTest, WithANativeAdThePassBoardSitsAboveTheAdPanel) {
     KVGamePass* pass = Logic<KVGamePass>(kLayoutGamePass);
     Fsm* fsm = KVRuntimeInfo::SharedRuntimeInfo()->game_fsm();
     fsm->set_current_state_id(kGameStateSpa);
-    fsm->set_current_state_id(kGameStateReward);
-    pass->EnterGamePass();
+    fsm->set_current_state_id(kGameStateReward);  // the play menu's reward entry shows the pass screen
     harness_.advance(0.9f);
     const std::string calls = TakeCalls();
     EXPECT_EQ(Count(calls, "showNativeAd("), 1) << calls;
