@@ -1,10 +1,12 @@
 #pragma once
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "../playmenu/PlayMenuTestSupport.h"
 #include "KVData/KVItemInfo.h"
 #include "KVData/KVMonsterInfo.h"
+#include "engine/anim/Armature.h"
 #include "engine/input/Events.h"
 #include "engine/platform/Device.h"
 #include "engine/ui/ScrollView.h"
@@ -12,6 +14,8 @@
 // The spa room of the sample pack, entered; items are dragged with real touches on their
 // pictures. Fixture items are pack items whose "HandleEvents" rows a test replaces.
 class ItemFsmTest : public PlayMenuTest {
+protected:
+    using Vec2 = engine::Vec2;
 protected:
     void SetUp() override {
         PlayMenuTest::SetUp();
@@ -29,7 +33,9 @@ protected:
         Menu()->spa_items_panel()->setPositionX(-kMenuPageWidth * page);
         for (int t = 0; t < kGameItemCount; ++t)
             if (t < 21) Item(t).set_is_fulfil(true);
-        h().step();
+        // The targets as the steps before leave them.
+        for (int p = 1; p <= page; ++p) Menu()->SpaFlipOver(p);
+        h().advance(0.6f);
     }
 
     static engine::Vec2 Anchor(const engine::Node* n) { return n->convertToWorldSpaceAR(engine::Vec2(0, 0)); }
@@ -55,7 +61,9 @@ protected:
     void DragOnto(int item, int target) {
         const engine::Rect r = Item(item).TriggerRect();
         const engine::Vec2 c(r.getMidX(), r.getMidY());
-        MoveFinger(finger_ + (Anchor(TargetImage(target)) - c));
+        // The upper half: the only part of some targets that takes the item.
+        const engine::Rect m = GameItemWidget::MonsterRect(TargetImage(target), true);
+        MoveFinger(finger_ + (Vec2(m.getMidX(), m.getMidY()) - c));
     }
     void Release() {
         h().touchUp(1, finger_);
