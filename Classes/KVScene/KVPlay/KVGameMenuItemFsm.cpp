@@ -355,10 +355,14 @@ GameItemWidget* KVGameMenu::PartnerItem(GameItemWidget* it) {
 
 void KVGameMenu::item_click_direct_trigger(int) {
     GameItemWidget* it = current_item_;
-    if (!it || !it->HasEvent(kItemEventClickDirectTrigger)) return;
+    if (!it) return;
     StaticItem* record = it->static_item();
     const bool onTarget = it->HasEvent(kItemEventSubMenuGraphics);
-    if (!onTarget && !it->HasEvent(kItemEventChangeItem)) {
+    const bool variant = onTarget || it->HasEvent(kItemEventChangeItem);
+    // The variant items carry no tap row, yet their list locks the menu and sends this event:
+    // refusing them would leave the menu locked for good.
+    if (!variant && !it->HasEvent(kItemEventClickDirectTrigger)) return;
+    if (!variant) {
         // Tap: every target at once.
         RockNode(it->item_ui(), 4.0f, false, 0.1f);
         for (int i = 0; record && i < record->target_size(); ++i) {
