@@ -59,7 +59,7 @@ struct GL {
         if (!context) return;
         setLogSink([](LogLevel, const std::string&) {});
         renderer = std::make_unique<Renderer>();
-        Director::getInstance()->setRenderer(renderer.get());
+        Director::getInstance()->setRenderer(renderer.get());  // nodes draw through the director's renderer
         char tmpl[] = "/tmp/board-bench-XXXXXX";
         const std::string dir = std::string(mkdtemp(tmpl)) + "/";
         FileUtils* files = FileUtils::getInstance();
@@ -243,6 +243,7 @@ template <typename Board, typename Bare>
 void Paired(benchmark::State& state, Board board_side, Bare bare_side) {
     using Clock = std::chrono::steady_clock;
     std::vector<double> board_us, bare_us;
+    const unsigned draws = gl().renderer->drawCalls();
     for (auto _ : state) {
         const auto t0 = Clock::now();
         board_side();
@@ -256,6 +257,7 @@ void Paired(benchmark::State& state, Board board_side, Bare bare_side) {
         bare_us.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
+    if (gl().renderer->drawCalls() == draws) return state.SkipWithError("the board drew nothing");
     state.counters["board_us"] = Median(board_us);
     state.counters["bare_us"] = Median(bare_us);
     state.counters["ratio"] = Median(bare_us) > 0 ? Median(board_us) / Median(bare_us) : 0;

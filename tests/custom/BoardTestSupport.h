@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Custom/GraphicsBoard.h"
+#include "KVResetList.h"
 #include "engine/base/PoolManager.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/FileUtils.h"
@@ -73,6 +74,7 @@ protected:
     }
     void TearDown() override {
         scene_ = nullptr;
+        KVResetSingletons();
         engine::PoolManager::drain();
         harness_.reset();
         engine::FrameCache::destroyInstance();

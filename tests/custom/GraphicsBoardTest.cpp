@@ -9,7 +9,6 @@
 #include "BoardTestSupport.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
-#include "engine/scene/Director.h"
 
 using boardtest::MaskPixels;
 using boardtest::Near;
@@ -103,6 +102,17 @@ TEST_F(GraphicsBoardTest, AClickAtTheBoardsPositionLandsAtTheMaskTopAndShowsAtTh
     EXPECT_TRUE(Near(Screen(101, 201), {0, 200, 0, 255})) << "the picture's bottom-left shows";
     EXPECT_TRUE(Near(Screen(101, 230), kBlack)) << "its top-left does not";
     EXPECT_TRUE(Near(Screen(106, 201), kBlack));
+    // The anchor reaches the picture; the mask node follows the board's world origin.
+    EXPECT_EQ(b->native_sprite()->getAnchorPoint().x, 0.0f);
+    engine::Node* holder = engine::Node::create();
+    holder->setPosition({50, 60});
+    scene_->addChild(holder);
+    engine::RefPtr<GraphicsBoard> keep(b);
+    b->removeFromParent();
+    holder->addChild(b);
+    b->setPosition({10, 20});
+    EXPECT_EQ(b->render_texture()->getPosition().x, 60.0f);
+    EXPECT_EQ(b->render_texture()->getPosition().y, 80.0f);
 }
 
 TEST_F(GraphicsBoardTest, TheBrushColourAndOpacityGoIntoTheMaskPremultiplied) {
@@ -373,7 +383,7 @@ TEST_F(GraphicsBoardTest, EachModeShowsItsOwnEffect) {
         y += 60;
     }
     if (shots) {
-        EXPECT_TRUE(engine::Director::getInstance()->captureScreen(std::string(shots) + "/board_modes.png"));
+        EXPECT_TRUE(h().renderer()->screen()->saveToFile(std::string(shots) + "/board_modes.png", false));
     }
     // Two boards of one mode each show their own mask.
     boards[0]->ClearRenderTexture();
@@ -456,7 +466,7 @@ TEST_F(GraphicsBoardTest, APaintedBoardInEveryModeOnTheScreen) {
         }
     }
     if (const char* shots = std::getenv("VELMORA_BOARD_SHOTS")) {
-        EXPECT_TRUE(engine::Director::getInstance()->captureScreen(std::string(shots) + "/board_modes_painted.png"));
+        EXPECT_TRUE(h().renderer()->screen()->saveToFile(std::string(shots) + "/board_modes_painted.png", false));
     }
 }
 

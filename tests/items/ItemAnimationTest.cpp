@@ -230,6 +230,16 @@ TEST_F(ItemAnimationTest, DressUpAndDown) {
     EXPECT_EQ(it.item_info()->current_icon_res_index(), -1);
     EXPECT_EQ(hair->current_game_res_id(), -1);
     EXPECT_FALSE(it.IsDress());
+
+    // A tap item without variants dressed with the index a sub-menu left (3): nothing changes.
+    GameItemWidget& steamer = item(kGameItemZhenglianji);  // targets 0..3, no variants
+    std::vector<int> before;
+    for (int t = 0; t < 4; ++t) before.push_back(target(static_cast<EGameMonsterType>(t))->monster_info()->current_game_res_id());
+    steamer.DressUp(3);
+    for (int t = 0; t < 4; ++t)
+        EXPECT_EQ(target(static_cast<EGameMonsterType>(t))->monster_info()->current_game_res_id(), before[t]) << t;
+    EXPECT_EQ(steamer.item_info()->current_icon_res_index(), -1);
+    EXPECT_FALSE(Logged("function:"));
 }
 
 TEST_F(ItemAnimationTest, DefaultDressFollowsRow64) {

@@ -67,6 +67,20 @@ TEST_F(ItemRectsTest, TriggerAndItemRectanglesFollowThePicturesScale) {
     }
 }
 
+// The tip point of hit process 7: the right middle of the unscaled trigger rectangle.
+TEST_F(ItemRectsTest, TipPointIsTheRightMiddleOfTheUnscaledTrigger) {
+    GameItemWidget& it = Loose({0, 0}, {200, 300}, {0.5f, 0.5f}, 2, 2, {10, 20, 30, 40});
+    std::vector<float> parms{1, 2, 3};
+    it.UpdateDynamicParms(kHitProcessItemTip, parms);
+    // Corner (100, 220) with the scale; offsets and size without it.
+    ASSERT_EQ(parms.size(), 2u);
+    EXPECT_FLOAT_EQ(parms[0], 100 + 10 + 30);
+    EXPECT_FLOAT_EQ(parms[1], 220 + 20 + 20);
+    std::vector<float> other{1, 2, 3};
+    it.UpdateDynamicParms(static_cast<EGameItemHitProcessId>(0), other);
+    EXPECT_EQ(other, (std::vector<float>{1, 2, 3}));
+}
+
 TEST_F(ItemRectsTest, MoveRangeClampTable) {
     const Rect range(0, 0, 640, 960);
     const struct {

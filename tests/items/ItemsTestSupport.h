@@ -10,6 +10,7 @@
 #include "FSM/FsmScheduler.h"
 #include "GlobalSchedule.h"
 #include "KV.h"
+#include "KVResetList.h"
 #include "KVData/KVAniTbl.h"
 #include "KVData/KVAudioTbl.h"
 #include "KVData/KVConfigManager.h"
@@ -31,6 +32,7 @@
 #include "KVScene/KVPlay/KVGameMenu.h"
 #include "KVScene/KVSceneManager.h"
 #include "KVScene/KVSceneWorld.h"
+#include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureData.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudio.h"
@@ -47,28 +49,7 @@
 
 // Every singleton the play content touches back to a fresh process.
 inline void ResetPlayContent() {
-    KVLayout::set_logic_factory(nullptr);
-    KVSceneManager::SharedSceneManager()->Clear();
-    // Layouts before the machines: a target leaves its machine's scheduler when it goes.
-    KVLayoutManager::SharedLayoutManager()->Clear();
-    FsmScheduler::SharedFsmScheduler()->Clear();
-    GlobalSchedule::Dispose();
-    KV::appEnd();
-    FitResolution::PurgeFitResolution();
-    KVUserInfo::SharedUserInfo()->ResetForTests();
-    KVRuntimeInfo::SharedRuntimeInfo()->ResetForTests();
-    KVAniTbl::SharedAniTbl()->Clear();
-    KVAudioTbl::SharedAudioTbl()->Clear();
-    KVParticleTbl::SharedParticalTbl()->Clear();
-    KVStaticItemTbl::SharedStaticItemTbl()->Clear();
-    KVStaticMonsterTbl::SharedStaticMonsterTbl()->Clear();
-    KVStaticResTbl::SharedStaticResTbl()->ResetForTests();
-    KVStaticRoleTbl::SharedStaticRoleTbl()->Clear();
-    KVStaticUIBackgroundTbl::SharedStaticUIBackgroundTbl()->Clear();
-    KVStaticUITbl::SharedStaticUITbl()->Clear();
-    KVStaticUnlockTbl::SharedStaticUnlockTbl()->Clear();
-    engine::ui::LayoutReader::getInstance()->purge();
-    engine::ui::Timelines::destroyInstance();
+    KVResetSingletons();
     engine::ArmatureStore::destroyInstance();
     engine::PoolManager::drain();
 }
@@ -149,6 +130,10 @@ protected:
         BindItems();
         ShowRoom(kRoomModeSpa);
         h().step();
+        for (const std::string& line : h().logs().lines()) {
+            if (line.find("function:") != std::string::npos || line.find("Assert failed") != std::string::npos)
+                bind_problems_.push_back(line);
+        }
         h().logs().clear();
     }
     void TearDown() override {
@@ -162,6 +147,14 @@ protected:
     void BindItems() {
         KVGameMenu* m = menu();
         std::vector<GameItemWidget>& items = m->items();
+        // The play menu binds its items itself: only the start of the binding is repeated.
+        if (items.size() == static_cast<std::size_t>(kGameItemCount) && items[0].item_ui()) {
+            for (GameItemWidget& it : items) {
+                it.InitTriggerTarget();
+                it.GoInitialPos();
+            }
+            return;
+        }
         items.clear();
         items.reserve(kGameItemCount);
         for (int t = 0; t < kGameItemCount; ++t) {
@@ -184,6 +177,8 @@ protected:
     void ShowRoom(EUIRoomModeType room) {
         engine::Node* outer = MenuRoot()->getChildByName("Panel_menu");
         engine::Node* inner = outer->getChildByName("Panel_menu");
+        outer->setVisible(true);  // the play menu's reset hides it
+        inner->setVisible(room != kRoomModeDressup);
         inner->getChildByName("Panel_spa_items")->setVisible(room == kRoomModeSpa);
         inner->getChildByName("Panel_makeover_items")->setVisible(room == kRoomModeMakeover);
         outer->getChildByName("Panel_dressup")->setVisible(room == kRoomModeDressup);
@@ -248,6 +243,7 @@ protected:
     bool Logged(const std::string& text) { return h().logs().contains(text); }
 
     bool wants_context_ = false;
+    std::vector<std::string> bind_problems_;  // assertion lines logged while the scene was built and bound
     std::unique_ptr<engine::testing::Harness> harness_;
     std::shared_ptr<engine::RecordingAudio> audio_;
 };

@@ -82,16 +82,15 @@ TEST_F(HomePageTest, TheMiniGamesOpenOnTheTouchAndTheHomePageComesBack) {
     EXPECT_TRUE(Home()->start_btn()->isEnabled());  // the start button is left alone
     h().touchUp(1, Centre(Home()->minigame_btn()));
     h().advance(0.7f);
-    EXPECT_NE(engine::Director::getInstance()->runningScene(), scenes()->current_scene());
+    EXPECT_FALSE(scenes()->current_scene()->isRunning());  // covered by the mini-games
     EXPECT_EQ(Count("HideIconAD isHaved"), 1);
     KV::shareSound()->setSoundOn(true);
     audio_->clearRecords();
-    MiniGTools::getInstance()->_resultCallback(MINI_RESULT_QUIT);
-    engine::Director::getInstance()->popScene();
+    h().back();  // the mini-games' stand-in closes on the back key
     h().advance(0.3f);
     // Sound on: switched off and on again, so the home music starts afresh.
     EXPECT_EQ(Played("playMusic"), (std::vector<int>{kAudioMusicHome}));
-    EXPECT_EQ(engine::Director::getInstance()->runningScene(), scenes()->current_scene());
+    EXPECT_TRUE(scenes()->current_scene()->isRunning());
     EXPECT_TRUE(Home()->minigame_btn()->isEnabled());
     EXPECT_FALSE(Home()->gift()->isVisible());  // the re-entry's Open hides it again
 }
@@ -104,6 +103,33 @@ TEST_F(HomePageTest, TheLogoPlaysOneSecondAfterOpening) {
     h().advance(0.2f);
     EXPECT_TRUE(Home()->logo_armature()->isVisible());
     EXPECT_FALSE(Home()->gift()->isVisible());  // no icon ad at the host
+}
+
+}  // namespace
+
+namespace {
+
+// The host's icon ad covers the gift image: scaled 0.8 on opening, the full size after the
+// mini-games, from the image's world origin either way.
+TEST_F(HomePageTest, TheIconAdRectangleFollowsTheGiftImagesOriginAndScale) {
+    engine::ui::ImageView* g = Home()->gift();
+    const engine::Size size = g->getContentSize();
+    g->setScale(0.8f);
+    const engine::Vec2 origin = g->convertToWorldSpace(engine::Vec2::ZERO);
+    const struct {
+        bool scaled;
+        float w, h;
+    } rows[] = {{true, size.width * 0.8f, size.height * 0.8f}, {false, size.width, size.height}};
+    for (const auto& r : rows) {
+        const engine::Rect rect = Home()->GiftRect(r.scaled);
+        EXPECT_FLOAT_EQ(rect.origin.x, origin.x) << r.scaled;
+        EXPECT_FLOAT_EQ(rect.origin.y, origin.y) << r.scaled;
+        EXPECT_FLOAT_EQ(rect.size.width, r.w) << r.scaled;
+        EXPECT_FLOAT_EQ(rect.size.height, r.h) << r.scaled;
+    }
+    // Scaled about its centre: the origin moves inward by a tenth of the size.
+    const engine::Vec2 centre = g->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+    EXPECT_NEAR(centre.x - origin.x, size.width * 0.4f, 1e-3);
 }
 
 }  // namespace

@@ -12,11 +12,14 @@ protected:
     void SetUp() override {
         wants_context_ = true;
         MenusTest::SetUp();
+        h().setDrawing(false);  // frames are drawn only where a shot is taken
     }
     void Shot(const std::string& name) {
+        h().setDrawing(true);
         h().step();
         const char* dir = std::getenv("VELMORA_SCREENSHOTS");
         if (dir && *dir) EXPECT_TRUE(engine::Director::getInstance()->captureScreen(std::string(dir) + "/" + name + ".png"));
+        h().setDrawing(false);
     }
     // A point inside the widget, in world (design) points.
     static engine::Vec2 Inside(const engine::Node* n, float fx, float fy) {

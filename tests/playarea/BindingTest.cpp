@@ -154,3 +154,28 @@ TEST_F(PlayAreaLayoutTest, ANullRootLogsTheSharedMessageBindsNothingAndStillRegi
     a->RoleIn(kRoomDressup);
     a->RoleOut(kRoomDressup);
 }
+
+// The play scene with a layout that lacks one spa target image.
+class PlayAreaWithoutATargetTest : public PlayAreaTest {
+protected:
+    PlayAreaWithoutATargetTest() { layout_renames_ = {{"Image_dou_3", "Image_dou_3_gone"}}; }
+};
+
+TEST_F(PlayAreaWithoutATargetTest, TheOtherHundredTargetsStillPlay) {
+    EXPECT_TRUE(h().logs().contains(std::string(kSourceLine) + "InitUI line:"));
+    GameMonsterWidget* gone = area()->monster(static_cast<EGameMonsterType>(53));
+    EXPECT_FALSE(gone->is_bound());
+    for (int t = 0; t <= 76; ++t) info(t)->set_current_trigger_num(-7);
+    Go(kGameStateSpa);
+    h().advance(1.5f);
+    for (int t = 0; t <= 76; ++t) {
+        if (t == 53) continue;
+        EXPECT_TRUE(area()->monster(static_cast<EGameMonsterType>(t))->is_bound()) << t;
+        EXPECT_NE(info(t)->current_trigger_num(), -7) << t;  // reset on entry
+        EXPECT_NE(area()->monster(static_cast<EGameMonsterType>(t))->current_state_id(), -1) << t;
+    }
+    EXPECT_EQ(gone->current_state_id(), -1);
+    EXPECT_TRUE(area()->spa_role().widget()->isVisible());
+    Go(kGameStateReset);
+    h().advance(1.0f);
+}

@@ -87,6 +87,7 @@ protected:
         });
         GlobalSchedule::Start(0, 0);  // ticks the state machines
         if (!build_layouts_) return;
+        if (!layout_renames_.empty()) UseEditedLayout();
         for (ELayoutId id : {kLayoutGameBackground, kLayoutGameContent, kLayoutGameMenu})
             ASSERT_NE(layouts()->AddLayout(id), nullptr) << id;
         scenes()->GoToGameScreen();
@@ -132,7 +133,24 @@ protected:
     };
     using Probe = std::function<std::string()>;
 
+    // A copy of the play area's layout with names replaced, found before the pack's own.
+    void UseEditedLayout() {
+        engine::FileUtils* fu = engine::FileUtils::getInstance();
+        std::string text = fu->readText("layout_play_area.json");
+        for (const auto& [from, to] : layout_renames_) {
+            const std::size_t at = text.find("\"" + from + "\"");
+            ASSERT_NE(at, std::string::npos) << from;
+            text.replace(at, from.size() + 2, "\"" + to + "\"");
+        }
+        const std::string dir = h().writableDir() + "edited/";
+        ASSERT_TRUE(fu->writeFileAtomic(dir + "layout_play_area.json", text));
+        std::vector<std::string> paths = fu->searchPaths();
+        paths.insert(paths.begin(), dir);
+        fu->setSearchPaths(paths);
+    }
+
     bool build_layouts_ = true;
+    std::vector<std::pair<std::string, std::string>> layout_renames_;  // first occurrence of each
     std::vector<Voice> voices_;
     std::shared_ptr<FakePlayMenu::Journal> menu_journal_ = std::make_shared<FakePlayMenu::Journal>();
     Probe probe_;

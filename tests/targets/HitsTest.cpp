@@ -60,7 +60,7 @@ TEST_F(HitsTest, OnHitRefusals) {
         EXPECT_EQ(M(c.target)->OnHit(item), c.accepted);
         EXPECT_EQ(Has(trace, "event 3"), c.event3);
         EXPECT_EQ(M(c.target)->last_item(), item);
-        EXPECT_EQ(h().logs().count("function:OnHit"), item ? 0u : 1u);
+        EXPECT_EQ(h().logs().count("Classes/KVScene/KVPlay/KVGameMonsterWidget function:OnHit"), item ? 0u : 1u);
         h().step();
         if (c.state == kMonsterStateReady) EXPECT_EQ(State(c.target), kMonsterStateReady);
     }

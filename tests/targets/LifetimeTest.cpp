@@ -85,3 +85,45 @@ TEST_F(LifetimeTest, PendingWorkOutlivesThePlayArea) {
 }
 
 }  // namespace
+
+namespace {
+
+// A target whose image is missing stays unbound: no machine, no boards, and every operation
+// does nothing.
+TEST_F(LifetimeTest, AnUnboundTargetDoesNothing) {
+    GameMonsterWidget m;
+    m.Init(content(), static_cast<EGameMonsterType>(kMonsterPimple1 + 2), nullptr, true);
+    EXPECT_EQ(m.monster_type(), kMonsterPimple1 + 2);
+    EXPECT_FALSE(m.is_bound());
+    EXPECT_EQ(m.monster_fsm(), nullptr);
+    EXPECT_EQ(m.graphics_board(), nullptr);
+    m.Reset();
+    EXPECT_FALSE(m.OnHit(ItemCls(12)));
+    EXPECT_FALSE(m.OnAppear(ItemCls(12)));
+    m.ItemHitOnStop();
+    m.OnTriggerEndEvent();
+    m.RefreshImgRes(3);
+    m.DrawBoard(engine::Vec2(100, 100));
+    m.StartAni(kMonsterAniHit);
+    m.CopyFromMonster(M(kMonsterPimple1));
+    M(kMonsterPimple1)->CopyFromMonster(&m);
+    EXPECT_EQ(m.current_state_id(), -1);
+    h().step(2);
+}
+
+}  // namespace
+
+namespace {
+
+// Shutdown's order: the scheduler is cleared before the layouts go.
+TEST_F(LifetimeTest, TheSchedulerClearedBeforeThePlayArea) {
+    Fresh(kMonsterPimple1);
+    ASSERT_TRUE(M(kMonsterPimple1)->OnHit(ItemCls(12)));
+    h().step();
+    FsmScheduler::SharedFsmScheduler()->Clear();
+    KVLayoutManager::SharedLayoutManager()->RemoveLayout(kLayoutGameContent);
+    content_layout_ = nullptr;
+    h().advance(1.0f);
+}
+
+}  // namespace

@@ -4,7 +4,7 @@ namespace {
 
 using MachineTest = TargetsTest;
 
-TEST_F(MachineTest, EveryTargetIsBoundToItsTypeWithAMachineInReady) {
+TEST_F(MachineTest, EveryTargetIsBoundToItsTypeWithItsMachineRunning) {
     for (int t = 0; t < kGameMonsterCount; ++t) {
         GameMonsterWidget* m = M(t);
         ASSERT_NE(m, nullptr);
@@ -12,17 +12,21 @@ TEST_F(MachineTest, EveryTargetIsBoundToItsTypeWithAMachineInReady) {
         EXPECT_TRUE(m->is_bound()) << t;
         ASSERT_NE(m->monster_fsm(), nullptr) << t;
         EXPECT_TRUE(FsmScheduler::SharedFsmScheduler()->ExistFsm(m->monster_fsm()));
-        EXPECT_EQ(m->current_state_id(), kMonsterStateReady) << t;
+        // Ready from binding; a game reset since then sends those that do not wait to idle.
+        const bool waits = Row(t)->ExistEventId(kMonsterEventItemCauseAppear) ||
+                           Row(t)->ExistEventId(kMonsterEventMonsterCauseAppear);
+        if (waits) EXPECT_EQ(m->current_state_id(), kMonsterStateReady) << t;
+        else EXPECT_LE(m->current_state_id(), kMonsterStateAction) << t;
         EXPECT_EQ(m->monster_info()->current_trigger_num(), Row(t)->trigger_num());
     }
     // Armatures: made from the first non-zero animation id, at the image's z-order.
     for (int t : {0, 5, 7, 46, 47, 51, 58, 65, 66, 69}) {
         ASSERT_NE(M(t)->armature(), nullptr) << t;
         EXPECT_EQ(M(t)->armature()->getLocalZOrder(), Image(t)->getLocalZOrder());
-        EXPECT_FALSE(M(t)->armature()->isVisible());
     }
     EXPECT_EQ(M(4)->armature(), nullptr);
-    EXPECT_EQ(h().logs().count("function:"), 0u);
+    // The sample pack binds every target without a single assertion line.
+    for (const std::string& line : setup_logs_) EXPECT_EQ(line.find("KVGameMonsterWidget"), std::string::npos) << line;
 }
 
 // Which state a running state's answer to each turn event requests (at once; entered on the

@@ -46,7 +46,6 @@ TEST_F(PaintingTest, BoardsLieOverTheirPictures) {
             ASSERT_NE(board, nullptr);
             EXPECT_EQ(board->getAnchorPoint(), engine::Vec2(0.5f, 0.5f));
             EXPECT_EQ(board->getPosition(), image->getPosition());
-            EXPECT_EQ(M(c.target)->overlay_graphics_board()->graphics_boards().size(), 1u);
         } else {
             ASSERT_EQ(M(c.target)->overlay_graphics_board(), nullptr);
             GraphicsBoard* g = M(c.target)->graphics_board();

@@ -97,6 +97,11 @@ protected:
         ASSERT_TRUE(KVConfigManager::SharedConfigManager()->LoadConfig());
         ASSERT_TRUE(KVUserInfo::SharedUserInfo()->Initialize());
         KVRuntimeInfo::SharedRuntimeInfo()->set_is_real_loading(false);  // loaded already
+        // The loading screen's atlases.
+        for (const char* atlas : {"ani/MonsterAnimation/monster_ani.plist", "ani/ItemAnimation/item_ani.plist",
+                                  "ani/ItemAnimation/game_ani.plist", "ui/ui_part_0.plist", "ui/ui_part_1.plist",
+                                  "ui/ui_part_2.plist"})
+            engine::FrameCache::getInstance()->addFromPlist(atlas);
         // The play scene, as the game opens it.
         KVSceneManager::SharedSceneManager()->GoToGameScreen();
         ASSERT_GE(StepUntil([] { return !KVSceneManager::SharedSceneManager()->IsSwitching(); }, 200), 0);
@@ -115,6 +120,7 @@ protected:
                 items[i].Init(menu(), static_cast<EGameItemType>(i), nullptr, false);
         }
         h().step();
+        setup_logs_ = h().logs().lines();
         h().logs().clear();
     }
     void TearDown() override {
@@ -167,6 +173,7 @@ protected:
     }
 
     bool wants_context_ = false;
+    std::vector<std::string> setup_logs_;  // what the play scene's opening logged
     std::unique_ptr<engine::testing::Harness> harness_;
     std::shared_ptr<engine::RecordingAudio> audio_;
     KVLayout* content_layout_ = nullptr;

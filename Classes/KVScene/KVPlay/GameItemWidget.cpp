@@ -4,8 +4,8 @@
 
 #include "FSM/Fsm.h"
 #include "KV.h"
-#include "KVData/KVAniTbl.h"
 #include "KVAssert.h"
+#include "KVData/KVAniTbl.h"
 #include "KVData/KVMonsterInfo.h"
 #include "KVData/KVRuntimeInfo.h"
 #include "KVData/KVStaticResTbl.h"
@@ -890,7 +890,9 @@ bool InState(int state, std::initializer_list<int> wanted) {
 bool GameItemWidget::CheckItemFulfil() {
     if (!item_info_) return is_fulfil_;
     KVGameMenu* menu = GameMenu();
-    auto other = [menu](int type) -> GameItemWidget* { return menu ? &menu->item(static_cast<EGameItemType>(type)) : nullptr; };
+    auto other = [menu](int type) -> GameItemWidget* {
+        return menu ? &menu->item(static_cast<EGameItemType>(type)) : nullptr;
+    };
     auto resetOther = [&other](int type) {
         if (GameItemWidget* it = other(type)) it->ResetItemFulfil();
     };
@@ -942,7 +944,9 @@ bool GameItemWidget::CheckItemFulfil() {
         case kGameItemYanying:
             holds = IsGraphicsBoardFulfil();
             break;
-        case kGameItemFengtong: holds = InState(state(kMonsterDryHair), {kMonsterStateIdle, kMonsterStateGone}); break;
+        case kGameItemFengtong:
+            holds = InState(state(kMonsterDryHair), {kMonsterStateIdle, kMonsterStateGone});
+            break;
         case kGameItemToujin: holds = state(kMonsterTowel) == kMonsterStateIdle; break;
         case kGameItemZhenglianji:
         case kGameItemFendi:
@@ -958,12 +962,18 @@ bool GameItemWidget::CheckItemFulfil() {
             break;
         case kGameItemTiepian1:
         case kGameItemTiepian2:
-            holds = state(kMonsterEyePatchLeft) == kMonsterStateIdle || state(kMonsterEyePatchRight) == kMonsterStateIdle;
+            holds = state(kMonsterEyePatchLeft) == kMonsterStateIdle ||
+                    state(kMonsterEyePatchRight) == kMonsterStateIdle;
             break;
-        case kGameItemHuasa5:
-            holds = IsGraphicsBoardFulfil() && InState(state(kMonsterEyePatchLeft), {kMonsterStateReady, kMonsterStateGone}) &&
-                    InState(state(kMonsterEyePatchRight), {kMonsterStateReady, kMonsterStateGone});
+        case kGameItemHuasa5: {
+            const bool patchesOff = InState(state(kMonsterEyePatchLeft), {kMonsterStateReady, kMonsterStateGone}) &&
+                                    InState(state(kMonsterEyePatchRight), {kMonsterStateReady, kMonsterStateGone});
+            holds = IsGraphicsBoardFulfil() && patchesOff;
+            // The flag also holds the last drawing's result: a complete rinse must not count
+            // while a patch is still on. The next release reads the boards again.
+            if (!patchesOff) ResetItemFulfil();
             break;
+        }
         case kGameItemYanxianColor:
         case kGameItemYanyingColor:
         case kGameItemJiemaoshuaHei:

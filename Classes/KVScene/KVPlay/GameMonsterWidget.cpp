@@ -14,7 +14,6 @@
 #include "KVData/KVStaticResTbl.h"
 #include "KVData/KVUserInfo.h"
 #include "KVScene/KVLayoutLogic.h"
-#include "KVScene/KVPlay/GameMonsterWidgetPrivate.h"
 #include "KVSound/KVSoundManage.h"
 #include "engine/actions/Action.h"
 #include "engine/anim/Armature.h"
@@ -22,6 +21,8 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Widget.h"
+// Last: it sets the path this unit logs under.
+#include "KVScene/KVPlay/GameMonsterWidgetPrivate.h"
 
 using engine::Vec2;
 using namespace monster_detail;
@@ -113,11 +114,7 @@ void GameMonsterWidget::GoState(int state_id) {
 
 void GameMonsterWidget::Init(KVLayoutLogic* logic, EGameMonsterType type, engine::ui::Widget* image, bool remember) {
     monster_type_ = type;
-    if (!image) {
-        // Left unbound: no machine and no boards, so nothing ever reaches the missing image.
-        MONSTER_ASSERT(false, "");
-        return;
-    }
+    if (!image) return;  // left unbound: no machine, no boards; the play area logs the missing image
     ui_monster_ = image;
     monster_info_ = KVUserInfo::SharedUserInfo()->GetMonsterList()->monster(type);
     MONSTER_ASSERT(monster_info_ != nullptr, "");

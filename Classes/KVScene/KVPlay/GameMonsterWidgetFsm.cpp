@@ -8,10 +8,11 @@
 #include "KVData/KVMonsterInfo.h"
 #include "KVScene/KVLayoutLogic.h"
 #include "KVScene/KVPlay/GameMonsterWidget.h"
-#include "KVScene/KVPlay/GameMonsterWidgetPrivate.h"
 #include "KVSound/KVSoundManage.h"
 #include "engine/anim/Armature.h"
 #include "engine/ui/Widget.h"
+// Last: it sets the path this unit logs under.
+#include "KVScene/KVPlay/GameMonsterWidgetPrivate.h"
 
 using namespace monster_detail;
 using W = GameMonsterWidget;
@@ -72,6 +73,9 @@ void GameMonsterWidget::regist_monster_fsm() {
     gone.AddEventInfo(kMonsterEventTurnReady, this, &W::turn_state_ready);
     gone.AddEventInfo(kMonsterEventTurnIdle, this, &W::turn_state_idle);
 
+    // Held as well, so the machine is still there to be emptied when the scheduler has been
+    // cleared first (as at shutdown).
+    fsm->retain();
     monster_fsm_ = fsm;
     GoState(kMonsterStateReady);
 }
@@ -83,7 +87,9 @@ void GameMonsterWidget::dispose_monster_fsm() {
     // Drop every record first: whoever still holds the machine can no longer reach this target.
     fsm->state_info().ClearEventInfos();
     fsm->ClearNestedState();
-    FsmScheduler::SharedFsmScheduler()->RemoveFsm(fsm);
+    FsmScheduler* scheduler = FsmScheduler::SharedFsmScheduler();
+    if (scheduler->ExistFsm(fsm)) scheduler->RemoveFsm(fsm);
+    fsm->release();
 }
 
 void GameMonsterWidget::reset_monster_fsm() { GoState(kMonsterStateReady); }

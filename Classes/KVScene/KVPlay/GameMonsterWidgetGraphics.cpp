@@ -3,10 +3,11 @@
 #include "Custom/OverlayGraphicsBoard.h"
 #include "KVData/KVStaticResTbl.h"
 #include "KVScene/KVPlay/GameMonsterWidget.h"
-#include "KVScene/KVPlay/GameMonsterWidgetPrivate.h"
 #include "engine/actions/Action.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/ImageView.h"
+// Last: it sets the path this unit logs under.
+#include "KVScene/KVPlay/GameMonsterWidgetPrivate.h"
 
 using engine::Vec2;
 
@@ -28,15 +29,15 @@ void GameMonsterWidget::InitGraphics() {
 
 void GameMonsterWidget::InitGraphics(engine::ui::ImageView* picture, int brush_res, int mode) {
     if (!picture || !is_bound()) return;
-    engine::Node* parent = ui_monster_->getParent();
-    StaticRes* brush = GameRes(brush_res);
-    MONSTER_ASSERT(brush != nullptr, "");
-    // A missing brush builds nothing and keeps the old boards and pass areas.
-    if (!brush || !parent) return;
     if (graphics_board_) graphics_board_->removeFromParent();
     if (overlay_graphics_board_) overlay_graphics_board_->removeFromParent();
     graphics_board_ = nullptr;
     overlay_graphics_board_ = nullptr;
+    engine::Node* parent = ui_monster_->getParent();
+    StaticRes* brush = GameRes(brush_res);
+    MONSTER_ASSERT(brush != nullptr, "");
+    // A missing brush builds no board and leaves the pass areas as they are.
+    if (!brush || !parent) return;
     const int z = ui_monster_->getLocalZOrder();
     if (mode == kGraphicsBoardModeOverlay) {
         OverlayGraphicsBoard* board =

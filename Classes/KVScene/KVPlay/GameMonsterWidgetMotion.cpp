@@ -5,10 +5,11 @@
 #include "KVData/KVAniTbl.h"
 #include "KVScene/KVLayoutLogic.h"
 #include "KVScene/KVPlay/GameMonsterWidget.h"
-#include "KVScene/KVPlay/GameMonsterWidgetPrivate.h"
 #include "engine/actions/Action.h"
 #include "engine/anim/Armature.h"
 #include "engine/ui/Widget.h"
+// Last: it sets the path this unit logs under.
+#include "KVScene/KVPlay/GameMonsterWidgetPrivate.h"
 
 using engine::Vec2;
 using namespace monster_detail;

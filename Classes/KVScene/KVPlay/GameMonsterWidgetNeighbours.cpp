@@ -6,6 +6,7 @@
 #include "KVScene/KVPlay/KVGameContent.h"
 #include "KVScene/KVPlay/KVGameMenu.h"
 #include "KVScene/KVPlay/GameMonsterWidget.h"
+// Last: it sets the path this unit logs under.
 #include "KVScene/KVPlay/GameMonsterWidgetPrivate.h"
 
 namespace monster_detail {

@@ -1,5 +1,6 @@
 #pragma once
 // Shared by the target widget's source files: its assertion and the neighbours it looks up.
+// Included after every other header of the unit.
 #include "KVAssert.h"
 
 class GameItemWidget;
@@ -12,10 +13,9 @@ using Layout = Panel;
 }  // namespace engine::ui
 
 // The target's log lines keep the unit's historical path, which differs from the file name.
-#define MONSTER_ASSERT(cond, msg)                                                                   \
-    do {                                                                                            \
-        if (!(cond)) ::engine::assertFailed((msg), "Classes/KVScene/KVPlay/KVGameMonsterWidget", __func__, __LINE__); \
-    } while (0)
+#undef KV_SOURCE_PATH
+#define KV_SOURCE_PATH() std::string("Classes/KVScene/KVPlay/KVGameMonsterWidget")
+#define MONSTER_ASSERT(cond, msg) KV_ASSERT(cond, msg)
 
 namespace monster_detail {
 // The play area's logic (layout 6) and the play menu's (layout 7); null when not built.

@@ -22,7 +22,6 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Panel.h"
 
-
 using engine::ui::ImageView;
 using engine::ui::Layout;
 
