@@ -154,7 +154,11 @@ TEST_F(DirectTriggerTest, FlightsSparklesAndUnlockByTarget) {
             EXPECT_FALSE(Near(Copy()->getPosition(), start));
             EXPECT_FALSE(Near(Copy()->getPosition(), end));
             EXPECT_FALSE(Item(c.item).item_info()->is_used());
-            h().advance(0.26f);
+            h().advance(0.2f);
+            // Fading to 100 with the move (the fade-out starts only at the arrival).
+            EXPECT_GT(Copy()->getOpacity(), 100);
+            EXPECT_LT(Copy()->getOpacity(), 130);
+            h().advance(0.06f);
             EXPECT_TRUE(Near(Copy()->getPosition(), end));
         } else {
             EXPECT_EQ(Holder()->childrenCount(), 0u);

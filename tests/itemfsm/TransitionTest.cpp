@@ -279,3 +279,20 @@ TEST_F(TransitionTest, TheOrderingRuleRefusesAPickUp) {
     EXPECT_EQ(State(), kItemStateControl);
     Release();
 }
+
+// With no item in use, an end releases the touch lock and re-checks the step; moves, turns
+// and the item events change nothing.
+TEST_F(TransitionTest, NoItemInUseIsNoItem) {
+    Menu()->set_current_item(nullptr);
+    Menu()->set_touched_item_type(static_cast<EGameItemType>(kDryer));
+    Frame()->root()->setVisible(false);
+    for (int e : {kItemEventTouchMove, kItemEventPaletteOut, kItemEventRefreshAniBone, kItemEventPlateIn,
+                  kItemEventHitTargetComplete, kItemEventClickDirectTrigger, kItemEventUseComplete})
+        Send(e);
+    h().step();
+    EXPECT_EQ(State(), kItemStateControl);
+    EXPECT_EQ(Touched(), kDryer);
+    Send(kItemEventTouchEnd);
+    EXPECT_EQ(Touched(), kGameItemNone);
+    EXPECT_TRUE(Frame()->root()->isVisible());
+}
