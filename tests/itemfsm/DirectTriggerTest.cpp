@@ -211,7 +211,9 @@ TEST_F(DirectTriggerTest, SparklePoints) {
         h().advance(0.6f);
         const Vec2 p = Anchor(img) - Vec2(0, 100) + c.shift + Vec2(c.shareOfW * w, 0);
         EXPECT_TRUE(Near(Menu()->sparkle_armature_1()->getPosition(), p));
-        if (c.second) EXPECT_TRUE(Near(Menu()->sparkle_armature_2()->getPosition(), Vec2(p.x + 0.8f * w, p.y)));
+        if (c.second) {
+            EXPECT_TRUE(Near(Menu()->sparkle_armature_2()->getPosition(), Vec2(p.x + 0.8f * w, p.y)));
+        }
     }
 }
 

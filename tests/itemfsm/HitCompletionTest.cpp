@@ -63,7 +63,9 @@ TEST_F(ItemFsmTest, HitCompletionByRowsAndState) {
         EXPECT_EQ(State(), c.next);
         const Vec2 at = it.item_ui()->getPosition();
         EXPECT_EQ(at.distance(it.initial_pos()) < 0.5f, c.home) << at.x << "," << at.y;
-        if (!c.home) EXPECT_EQ(at.distance(away) > 0.5f, c.onTarget);
+        if (!c.home) {
+            EXPECT_EQ(at.distance(away) > 0.5f, c.onTarget);
+        }
         EXPECT_EQ(Touched() == kGameItemNone, c.unlocked);
         EXPECT_EQ(it.item_info()->is_used(), c.star);
         EXPECT_EQ(Frame()->root()->isVisible(), c.stepCheck);
