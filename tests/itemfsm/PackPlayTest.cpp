@@ -17,6 +17,15 @@ protected:
     bool Done(int t) { return Target(t)->monster_info()->IsTriggerDone(); }
     bool Settled() { return State() == kItemStateControl && Touched() == kGameItemNone; }
 
+    // The page shown with its step current; every other item counts as done, the one played not.
+    void ShowStep(int step, int played) {
+        ShowSpaPage(step);
+        for (int i = 0; i < step; ++i) Menu()->StepCurProgressIndex();
+        ASSERT_EQ(Menu()->cur_progress_index(), step);
+        Item(played).set_is_fulfil(false);
+        ASSERT_FALSE(Menu()->IsCurStepComplete());
+    }
+
     void DryerAfterRegrow(bool stepOff) {
         ShowSpaPage(2);
         Grab(kDryer);
@@ -59,7 +68,7 @@ protected:
 // Placed on a pimple, then fired by a touch and by a shake in turn until the pimple is gone;
 // the drag may land on another pimple on the way, so the one it waits on is squeezed.
 TEST_F(PackPlayTest, TheAcneRemoverSqueezesEveryPimple) {
-    ShowSpaPage(5);
+    ShowStep(5, kAcneRemover);
     int taps = 0, shakes = 0;
     auto left = [&] {
         for (int t = 51; t <= 57; ++t)
@@ -105,13 +114,14 @@ TEST_F(PackPlayTest, TheAcneRemoverSqueezesEveryPimple) {
     EXPECT_GT(shakes, 0);
     EXPECT_GT(taps, 0);
     h().advance(0.6f);
-    EXPECT_TRUE(Item(kAcneRemover).CheckItemFulfil());
+    EXPECT_TRUE(Item(kAcneRemover).is_fulfil());
+    EXPECT_TRUE(Menu()->IsCurStepComplete());
     EXPECT_EQ(Picture(kAcneRemover)->getPosition(), Item(kAcneRemover).initial_pos());
 }
 
 // Each brow is pinched, carried off by the release and hit 300 below the tweezers' start.
 TEST_F(PackPlayTest, TheTweezersCarryEveryBrowOff) {
-    ShowSpaPage(7);
+    ShowStep(7, kTweezers);
     for (int brow = 69; brow <= 76; ++brow) {
         SCOPED_TRACE(brow);
         Grab(kTweezers);
@@ -124,7 +134,8 @@ TEST_F(PackPlayTest, TheTweezersCarryEveryBrowOff) {
         EXPECT_TRUE(Done(brow));
         EXPECT_EQ(MonsterState(brow), kMonsterStateGone);
     }
-    EXPECT_TRUE(Item(kTweezers).CheckItemFulfil());
+    EXPECT_TRUE(Item(kTweezers).is_fulfil());
+    EXPECT_TRUE(Menu()->IsCurStepComplete());
 }
 
 // A release before the pinch ends carries nothing: the brow stays shown, live, with its hit.
