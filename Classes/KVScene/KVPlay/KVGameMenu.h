@@ -197,6 +197,47 @@ public:
 
     // ---- item machine (KVGameMenuItemFsm.cpp) ----
     void regist_item_fsm();
+    // The holder of a variant's flying copy on the root; it stays until the next flight.
+    static constexpr int kFlightHolderTag = 100045;
+    static constexpr int kFlightHolderZ = 1000;
+    void item_control_on_enter(BaseState* state);
+    void item_control_on_exit(BaseState* state);
+    void item_operation_on_enter(BaseState* state);
+    void item_operation_on_exit(BaseState* state);
+    void item_trigger_on_enter(BaseState* state);
+    void item_trigger_on_exit(BaseState* state);
+    void item_drag_target_on_enter(BaseState* state);
+    void item_drag_target_on_exit(BaseState* state);
+    void item_touch_begin(int event_id);
+    void item_touch_move(int event_id);
+    void item_touch_end(int event_id);
+    void item_turn_control(int event_id);
+    void item_turn_operation(int event_id);
+    void item_turn_trigger(int event_id);
+    void item_turn_drag_target(int event_id);
+    void item_logic_refresh_ani_bone(int event_id);
+    void item_logic_plate_in(int event_id);
+    void item_logic_platte_out(int event_id);
+    void item_logic_take_in_platte(int event_id);
+    void item_logic_take_away(int event_id);
+    void item_logic_take_away_complete();
+    void item_shake_device(int event_id);
+    void menu_item_use_complete(int event_id);
+    bool is_menu_spa_clear();
+    bool is_menu_dressup_clear();
+    bool is_menu_makeover_clear();
+    void item_click_direct_trigger(int event_id);
+    void item_click_direct_trigger_complete();
+    void item_hit_target_complete(int event_id);
+    void item_hit_complete_2_control_begin(int event_id);
+    void item_hit_complete_2_control_move(int event_id);
+    void item_hit_compelet_2_operation(int event_id);
+    // The item dressed together with it (its partner row), null when none or out of range.
+    GameItemWidget* PartnerItem(GameItemWidget* item);
+    // The squash, fade, sparkles and sound of a variant that reached its place.
+    void ShowVariantApplied(GameItemWidget* item);
+    // Unregisters and forgets the shake listener.
+    void DropAccelerationListener();
 
     // ---- state and widgets ----
     int cur_progress_index() const { return cur_progress_index_; }
