@@ -170,6 +170,7 @@ TEST_F(SubMenuTest, AFlag62NoneCellLocksBeforeItsTriggerSoTheTriggerCanUnlock) {
     menu()->submenuItemTouchCallback(none, engine::ui::TouchPhase::Ended);
     EXPECT_TRUE(unlocker.lockedAtTrigger);
     EXPECT_TRUE(menu()->menu_panel()->isEnabled());
+    KVRuntimeInfo::SharedRuntimeInfo()->item_fsm()->state_info().ClearEventInfos();  // before the recorder goes
 }
 
 }  // namespace

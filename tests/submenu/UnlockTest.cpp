@@ -35,6 +35,9 @@ protected:
     void SetUp() override {
         PlaySceneTest::SetUp();
         if (HasFatalFailure()) return;
+        // In a room: a grant outside one is made quietly.
+        KVRuntimeInfo::SharedRuntimeInfo()->game_fsm()->GoState(kStateIdRoot, kGameStateMakeover);
+        h().advance(1.5f);
         GameItemWidget& it = menu()->item(kGameItemErhuan);
         it.item_info()->set_is_lock(true);
         it.item_info()->set_is_default_dress(true);
