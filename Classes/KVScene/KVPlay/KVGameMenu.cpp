@@ -497,4 +497,5 @@ void KVGameMenu::CheckVideoInterrupted() {
 void KVGameMenu::VideoInterruptedCheck() {
     if (!is_video_playing_) return;
     is_video_playing_ = false;
+    ShowVideoInterrupted();
 }

@@ -177,6 +177,24 @@ public:
     void RefreshSubMenu(const std::vector<int>& iconResIds);
     void submenuItemTouchCallback(engine::Ref* sender, engine::ui::TouchPhase phase);
 
+    // ---- unlock prompts (KVGameMenuUnlock.cpp) ----
+    // The prompt for the tapped locked cell; the menu is already locked. Each answer either
+    // applies the variant or gives the menu back.
+    void HandleUnlock();
+    // Clears the chosen cell's lock mark and chooses it again 0.4 s later.
+    void HandleUnlockComplete();
+    void RateForUnlock();
+    void PlayUnlockVideo(const engine::Vec2& savedScroll);
+    void PlayUnlockMiniGame(const engine::Vec2& savedScroll);
+    // One attempt at a lasting unlock of the chosen variant, decided by the weight rule.
+    // Quietly: the attempt and its record only, nothing shown.
+    void GrantSubItemUnlock(const engine::Vec2& savedScroll, bool quietly = false);
+    void ShowUnlockCongratulation(bool afterRating);
+    // The host reported the video watched: the grant follows 0.1 s later.
+    void HandleVideoAdComplete(const engine::Vec2& savedScroll);
+    void ShowVideoInterrupted();
+    void ReturnFromUnlockMiniGame();
+
     // ---- game machine ----
     void regist_game_fsm();
     void game_reset_on_enter(BaseState* state);
