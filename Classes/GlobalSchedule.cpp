@@ -1,13 +1,12 @@
 #include "GlobalSchedule.h"
 
 #include "FSM/FsmScheduler.h"
-#include "KVData/KVDataAssert.h"
+#include "KVAssert.h"
 #include "KVScene/KVDataLevel.h"
 #include "engine/scene/Director.h"
 #include "engine/scheduler/Scheduler.h"
 
 namespace {
-constexpr const char* kSource = "Classes/GlobalSchedule";
 constexpr const char* kKey = "GlobalSchedule::globalUpdate";
 // After the actions, before the node updates of the same frame.
 constexpr int kPriority = -100;
@@ -16,8 +15,8 @@ constexpr int kPriority = -100;
 GlobalSchedule* GlobalSchedule::p_schedule_instance_ = nullptr;
 
 GlobalSchedule::GlobalSchedule(float interval, float delay) {
-    KV_DATA_ASSERT(p_schedule_instance_ == nullptr, "p_schedule_instance_ is null !", kSource);
-    engine::Director::get()->scheduler()->schedule(
+    KV_ASSERT(p_schedule_instance_ == nullptr, "p_schedule_instance_ is null !");
+    engine::Director::getInstance()->scheduler()->schedule(
         this, kKey, [this](float dt) { globalUpdate(dt); }, interval, engine::Scheduler::kRepeatForever, delay,
         kPriority);
     p_schedule_instance_ = this;
@@ -35,27 +34,27 @@ void GlobalSchedule::globalUpdate(float dt) {
 }
 
 void GlobalSchedule::Stop() {
-    KV_DATA_ASSERT(p_schedule_instance_ != nullptr, "p_schedule_instance_ is null !", kSource);
+    KV_ASSERT(p_schedule_instance_ != nullptr, "p_schedule_instance_ is null !");
     if (!p_schedule_instance_) return;
-    engine::Director::get()->scheduler()->unschedule(p_schedule_instance_, kKey);
+    engine::Director::getInstance()->scheduler()->unschedule(p_schedule_instance_, kKey);
     Dispose();
 }
 
 void GlobalSchedule::Pause() {
-    KV_DATA_ASSERT(p_schedule_instance_ != nullptr, "p_schedule_instance_ is null !", kSource);
-    if (p_schedule_instance_) engine::Director::get()->scheduler()->pause(p_schedule_instance_);
+    KV_ASSERT(p_schedule_instance_ != nullptr, "p_schedule_instance_ is null !");
+    if (p_schedule_instance_) engine::Director::getInstance()->scheduler()->pause(p_schedule_instance_);
 }
 
 void GlobalSchedule::Resume() {
-    KV_DATA_ASSERT(p_schedule_instance_ != nullptr, "p_schedule_instance_ is null !", kSource);
-    if (p_schedule_instance_) engine::Director::get()->scheduler()->resume(p_schedule_instance_);
+    KV_ASSERT(p_schedule_instance_ != nullptr, "p_schedule_instance_ is null !");
+    if (p_schedule_instance_) engine::Director::getInstance()->scheduler()->resume(p_schedule_instance_);
 }
 
 void GlobalSchedule::Dispose() {
     GlobalSchedule* s = p_schedule_instance_;
     if (!s) return;
     // The scheduler must not keep a deleted target.
-    engine::Director::get()->scheduler()->unschedule(s, kKey);
+    engine::Director::getInstance()->scheduler()->unschedule(s, kKey);
     p_schedule_instance_ = nullptr;
     s->release();
 }

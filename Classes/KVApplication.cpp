@@ -59,7 +59,7 @@ engine::ContextAttributes KVApplication::contextAttributes() {
 }
 
 bool KVApplication::didFinishLaunching() {
-    engine::Director* director = engine::Director::get();
+    engine::Director* director = engine::Director::getInstance();
     if (!director->view()) director->setView(engine::View::create("Velmora", engine::Rect(0, 0, 320, 480), 1.0f));
 
     FitResolution::SharedFitResolution()->InitResolutionInfo();
@@ -84,7 +84,7 @@ void KVApplication::StartAfterSplash() {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->addSearchPath("ui");
     files->addSearchPath("data");
-    engine::Director::get()->setAnimationInterval(1.0 / 60.0);
+    engine::Director::getInstance()->setAnimationInterval(1.0 / 60.0);
     KV::appStart();
     if (!KVConfigManager::SharedConfigManager()->LoadConfig()) {
         KV_ASSERT(false, "KVConfigManager::SharedConfigManager()->Load() error !");
@@ -94,12 +94,12 @@ void KVApplication::StartAfterSplash() {
 }
 
 void KVApplication::didEnterBackground() {
-    engine::Director::get()->stopAnimation();
+    engine::Director::getInstance()->stopAnimation();
     engine::AudioEngine::pauseMusic();
 }
 
 void KVApplication::willEnterForeground() {
-    engine::Director::get()->startAnimation();
+    engine::Director::getInstance()->startAnimation();
     KVLayoutManager* layouts = KVLayoutManager::SharedLayoutManager();
     if (!KVDataLevel::sharedInstance()->HasIconAD()) {
         if (KVLayout* frame = layouts->GetLayout(kLayoutMenuFrame)) {

@@ -16,9 +16,15 @@ inline std::string SourcePath(const char* file) {
 }
 }  // namespace kv
 
-// The game's assertion: logs the message (when not empty) and the game's source
-// location, then execution goes on.
-#define KV_ASSERT(cond, msg)                                                                    \
-    do {                                                                                        \
-        if (!(cond)) ::engine::assertFailed((msg), ::kv::SourcePath(__FILE__).c_str(), __func__, __LINE__); \
+// The path a unit logs under: its own file's. A unit whose logged path differs redefines it
+// after its includes, with the reason beside it:
+//   #undef KV_SOURCE_PATH
+//   #define KV_SOURCE_PATH() std::string("Classes/...")
+#define KV_SOURCE_PATH() ::kv::SourcePath(__FILE__)
+
+// The game's assertion: logs the message (when not empty) and the unit's source path, the
+// function and the line, then execution goes on.
+#define KV_ASSERT(cond, msg)                                                                   \
+    do {                                                                                       \
+        if (!(cond)) ::engine::assertFailed((msg), KV_SOURCE_PATH().c_str(), __func__, __LINE__); \
     } while (0)

@@ -1,7 +1,6 @@
 #include "KVData/KStaticData.h"
 
-#include <rapidjson/error/en.h>
-
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -14,10 +13,9 @@ bool KStaticData::ParseJson(const std::string& path) {
         return true;
     }
     rapidjson::Document parsed;
-    parsed.Parse(text.c_str(), text.size());
-    if (parsed.HasParseError()) {
-        engine::log("table %s: not valid JSON (%s at offset %zu)", path.c_str(),
-                    rapidjson::GetParseError_En(parsed.GetParseError()), parsed.GetErrorOffset());
+    engine::json::Error error;
+    if (!engine::json::parse(parsed, text, &error)) {
+        engine::log("table %s: not valid JSON (%s at offset %zu)", path.c_str(), error.reason.c_str(), error.offset);
         return true;
     }
     document_.Swap(parsed);

@@ -12,9 +12,10 @@ public:
     KStaticData() = default;
     ~KStaticData() override = default;
 
-    // Reads the file along the search paths and parses it with the default flags.
-    // The document is emptied first, so a missing file, an empty text or a parse
-    // error leaves a null root (each logged, naming the file). Always true.
+    // Reads the file along the search paths and parses it without recursion, refusing
+    // nesting past the engine's JSON depth limit. The document is emptied first, so a
+    // missing file, an empty text or a parse error leaves a null root (each logged,
+    // naming the file). Always true.
     bool ParseJson(const std::string& path);
 
     const rapidjson::Document& document() const { return document_; }

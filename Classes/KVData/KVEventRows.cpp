@@ -1,6 +1,6 @@
 #include "KVData/KVEventRows.h"
 
-#include "KVData/KVDataAssert.h"
+#include "engine/base/Log.h"
 
 namespace KVEventRows {
 namespace {
@@ -12,7 +12,7 @@ bool InRow(const std::vector<int>& row, int k) { return k >= 0 && k < static_cas
 bool ExistEventId(const Rows& rows, int id, const char* source) {
     for (const auto& row : rows) {
         if (row.empty()) {
-            KV_DATA_FAIL_IN(source, "ExistEventId");
+            ::engine::assertFailed("", source, "ExistEventId", __LINE__);
             continue;
         }
         if (row[0] == id) return true;
@@ -23,12 +23,12 @@ bool ExistEventId(const Rows& rows, int id, const char* source) {
 int GetEventParm(const Rows& rows, int id, int k, const char* source) {
     for (const auto& row : rows) {
         if (row.empty()) {
-            KV_DATA_FAIL_IN(source, "GetEventParm");
+            ::engine::assertFailed("", source, "GetEventParm", __LINE__);
             continue;
         }
         if (row[0] != id) continue;
         if (!InRow(row, k)) {
-            KV_DATA_FAIL_IN(source, "GetEventParm");
+            ::engine::assertFailed("", source, "GetEventParm", __LINE__);
             return -1;
         }
         return row[k];
@@ -39,7 +39,7 @@ int GetEventParm(const Rows& rows, int id, int k, const char* source) {
 void GetEvents(const Rows& rows, int id, Rows& out, const char* source, const char* func) {
     for (const auto& row : rows) {
         if (row.empty()) {
-            KV_DATA_FAIL_IN(source, func);
+            ::engine::assertFailed("", source, func, __LINE__);
             continue;
         }
         if (row[0] == id) out.push_back(row);
@@ -50,12 +50,12 @@ std::vector<int> GetEventsParm(const Rows& rows, int id, int k, const char* sour
     std::vector<int> out;
     for (const auto& row : rows) {
         if (row.empty()) {
-            KV_DATA_FAIL_IN(source, "GetEventsParm");
+            ::engine::assertFailed("", source, "GetEventsParm", __LINE__);
             continue;
         }
         if (row[0] != id) continue;
         if (!InRow(row, k)) {
-            KV_DATA_FAIL_IN(source, "GetEventsParm");
+            ::engine::assertFailed("", source, "GetEventsParm", __LINE__);
             continue;
         }
         out.push_back(row[k]);
@@ -66,12 +66,12 @@ std::vector<int> GetEventsParm(const Rows& rows, int id, int k, const char* sour
 std::vector<int> GetEventsParmsFromStart(const Rows& rows, int id, int k, const char* source) {
     for (const auto& row : rows) {
         if (row.empty()) {
-            KV_DATA_FAIL_IN(source, "GetEventsParmsFromStart");
+            ::engine::assertFailed("", source, "GetEventsParmsFromStart", __LINE__);
             continue;
         }
         if (row[0] != id) continue;
         if (!InRow(row, k)) {
-            KV_DATA_FAIL_IN(source, "GetEventsParmsFromStart");
+            ::engine::assertFailed("", source, "GetEventsParmsFromStart", __LINE__);
             return {};
         }
         return std::vector<int>(row.begin() + k, row.end());
@@ -82,12 +82,12 @@ std::vector<int> GetEventsParmsFromStart(const Rows& rows, int id, int k, const 
 bool ExistEventParm(const Rows& rows, int id, int k, int v, const char* source) {
     for (const auto& row : rows) {
         if (row.empty()) {
-            KV_DATA_FAIL_IN(source, "ExistEventParm");
+            ::engine::assertFailed("", source, "ExistEventParm", __LINE__);
             continue;
         }
         if (row[0] != id) continue;
         if (!InRow(row, k)) {
-            KV_DATA_FAIL_IN(source, "ExistEventParm");
+            ::engine::assertFailed("", source, "ExistEventParm", __LINE__);
             continue;
         }
         if (row[k] == v) return true;

@@ -1,9 +1,8 @@
 #include "KVData/KVItemInfo.h"
 
-#include "KVData/KVDataAssert.h"
+#include "KVAssert.h"
 
 namespace {
-const char* const kSource = "Classes/KVData/KVItemInfo";
 }
 
 KVItemInfo* KVItemInfo::Create(int cls_id) {
@@ -18,7 +17,7 @@ KVItemInfo* KVItemInfo::Create(int cls_id) {
 
 bool KVItemInfo::Init(int cls_id) {
     static_item_ = KVStaticItemTbl::SharedStaticItemTbl()->static_item(cls_id);
-    KV_DATA_ASSERT(static_item_, "static_role_ is null !", kSource);
+    KV_ASSERT(static_item_, "static_role_ is null !");
     if (static_item_) current_icon_res_index_ = static_item_->default_icon_res_index();
     Reset();
     return true;

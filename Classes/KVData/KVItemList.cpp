@@ -1,9 +1,8 @@
 #include "KVData/KVItemList.h"
 
-#include "KVData/KVDataAssert.h"
+#include "KVAssert.h"
 
 namespace {
-const char* const kSource = "Classes/KVData/KVItemList";
 }
 
 KVItemList* KVItemList::SharedItemList() {
@@ -14,7 +13,7 @@ KVItemList* KVItemList::SharedItemList() {
 bool KVItemList::Initialize() {
     for (int i = 0; i < kGameItemCount; ++i) {
         KVItemInfo* info = KVItemInfo::Create(i + 1);
-        KV_DATA_ASSERT(info, "Initialize...item_info is null !", kSource);
+        KV_ASSERT(info, "Initialize...item_info is null !");
         if (!info) continue;
         info->retain();
         items_[i] = info;
@@ -23,7 +22,7 @@ bool KVItemList::Initialize() {
 }
 
 void KVItemList::Check() {
-    for (KVItemInfo* info : items_) KV_DATA_ASSERT(info, "Check...item_info is null !", kSource);
+    for (KVItemInfo* info : items_) KV_ASSERT(info, "Check...item_info is null !");
 }
 
 void KVItemList::Reset() {
@@ -44,7 +43,7 @@ void KVItemList::Clear() {
 KVItemInfo* KVItemList::item(EGameItemType t) const {
     int i = static_cast<int>(t);
     if (i < 0 || i >= kGameItemCount) {
-        KV_DATA_ASSERT(false, "", kSource);
+        KV_ASSERT(false, "");
         return nullptr;
     }
     return items_[i];

@@ -1,9 +1,8 @@
 #include "KVData/KVMonsterInfo.h"
 
-#include "KVData/KVDataAssert.h"
+#include "KVAssert.h"
 
 namespace {
-const char* const kSource = "Classes/KVData/KVMonsterInfo";
 }
 
 KVMonsterInfo* KVMonsterInfo::Create(int cls_id) {
@@ -18,7 +17,7 @@ KVMonsterInfo* KVMonsterInfo::Create(int cls_id) {
 
 bool KVMonsterInfo::Init(int cls_id) {
     static_monster_ = KVStaticMonsterTbl::SharedStaticMonsterTbl()->static_monster(cls_id);
-    KV_DATA_ASSERT(static_monster_, "static_role_ is null !", kSource);
+    KV_ASSERT(static_monster_, "static_role_ is null !");
     current_trigger_num_ = TriggerNum();
     return true;
 }

@@ -1,9 +1,8 @@
 #include "KVData/KVMonsterList.h"
 
-#include "KVData/KVDataAssert.h"
+#include "KVAssert.h"
 
 namespace {
-const char* const kSource = "Classes/KVData/KVMonsterList";
 }
 
 KVMonsterList* KVMonsterList::SharedMonsterList() {
@@ -14,7 +13,7 @@ KVMonsterList* KVMonsterList::SharedMonsterList() {
 bool KVMonsterList::Initialize() {
     for (int i = 0; i < kGameMonsterCount; ++i) {
         KVMonsterInfo* info = KVMonsterInfo::Create(i + 1);
-        KV_DATA_ASSERT(info, "Initialize...monster_info is null !", kSource);
+        KV_ASSERT(info, "Initialize...monster_info is null !");
         if (!info) continue;
         info->retain();
         monsters_[i] = info;
@@ -24,7 +23,7 @@ bool KVMonsterList::Initialize() {
 
 void KVMonsterList::Reset() {
     for (KVMonsterInfo* info : monsters_) {
-        KV_DATA_ASSERT(info, "Refresh...monster_info is null !", kSource);
+        KV_ASSERT(info, "Refresh...monster_info is null !");
         if (info) info->Reset();
     }
 }
@@ -41,7 +40,7 @@ void KVMonsterList::Clear() {
 KVMonsterInfo* KVMonsterList::monster(EGameMonsterType t) const {
     int i = static_cast<int>(t);
     if (i < 0 || i >= kGameMonsterCount) {
-        KV_DATA_ASSERT(false, "", kSource);
+        KV_ASSERT(false, "");
         return nullptr;
     }
     return monsters_[i];

@@ -1,9 +1,8 @@
 #include "KVData/KVParticleTbl.h"
 
-#include "KVData/KVDataAssert.h"
+#include "KVAssert.h"
 
 namespace {
-const char* const kSource = "Classes/KVData/KVParticleTbl";
 }
 
 KVParticle* KVParticle::Create() {
@@ -18,7 +17,7 @@ KVParticleTbl* KVParticleTbl::SharedParticalTbl() {
 }
 
 KVParticle* KVParticleTbl::particle(int id) const {
-    KV_DATA_ASSERT(id != 0, "", kSource);
+    KV_ASSERT(id != 0, "");
     return KVFindRecord(particles, id);
 }
 

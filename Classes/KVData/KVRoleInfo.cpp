@@ -1,9 +1,8 @@
 #include "KVData/KVRoleInfo.h"
 
-#include "KVData/KVDataAssert.h"
+#include "KVAssert.h"
 
 namespace {
-const char* const kSource = "Classes/KVData/KVRoleInfo";
 }
 
 KVRoleInfo* KVRoleInfo::Create(int id) {
@@ -18,7 +17,7 @@ KVRoleInfo* KVRoleInfo::Create(int id) {
 
 bool KVRoleInfo::Init(int id) {
     static_role_ = KVStaticRoleTbl::SharedStaticRoleTbl()->static_role(id);
-    KV_DATA_ASSERT(static_role_, "static_role_ is null !", kSource);
+    KV_ASSERT(static_role_, "static_role_ is null !");
     return true;
 }
 

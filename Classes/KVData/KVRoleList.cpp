@@ -1,9 +1,8 @@
 #include "KVData/KVRoleList.h"
 
-#include "KVData/KVDataAssert.h"
+#include "KVAssert.h"
 
 namespace {
-const char* const kSource = "Classes/KVData/KVRoleList";
 }
 
 KVRoleList* KVRoleList::SharedRoleList() {
@@ -14,7 +13,7 @@ KVRoleList* KVRoleList::SharedRoleList() {
 bool KVRoleList::Initialize() {
     for (int i = 0; i < kGameRoleCount; ++i) {
         KVRoleInfo* info = KVRoleInfo::Create(i + 1);
-        KV_DATA_ASSERT(info, "Initialize...role_info is null !", kSource);
+        KV_ASSERT(info, "Initialize...role_info is null !");
         if (!info) continue;
         info->retain();
         roles_[i] = info;
@@ -24,7 +23,7 @@ bool KVRoleList::Initialize() {
 
 void KVRoleList::Check() {
     for (KVRoleInfo* info : roles_) {
-        KV_DATA_ASSERT(info, "Check...role_info is null !", kSource);
+        KV_ASSERT(info, "Check...role_info is null !");
         if (info && info->static_role()) info->set_is_lock(info->static_role()->is_lock());
     }
 }
@@ -41,7 +40,7 @@ void KVRoleList::Clear() {
 KVRoleInfo* KVRoleList::role(EGameRoleType t) const {
     int i = static_cast<int>(t);
     if (i < 0 || i >= kGameRoleCount) {
-        KV_DATA_ASSERT(false, "", kSource);
+        KV_ASSERT(false, "");
         return nullptr;
     }
     return roles_[i];

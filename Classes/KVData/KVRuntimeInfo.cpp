@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "KVData/KVAudioTbl.h"
-#include "KVData/KVDataAssert.h"
+#include "KVAssert.h"
 #include "KVData/KVUserInfo.h"
 #include "engine/base/Random.h"
 
@@ -15,7 +15,6 @@
 #endif
 
 namespace {
-const char* const kSource = "Classes/KVData/KVRuntimeInfo";
 // The shake threshold is a single-precision 0.9 compared in double precision.
 const double kShakeThreshold = static_cast<double>(0.9f);
 }  // namespace
@@ -28,14 +27,14 @@ KVRuntimeInfo* KVRuntimeInfo::SharedRuntimeInfo() {
 bool KVRuntimeInfo::Initialize() {
     FsmScheduler* scheduler = FsmScheduler::SharedFsmScheduler();
     game_fsm_ = scheduler->AddFsm();
-    KV_DATA_ASSERT(game_fsm_, "", kSource);
+    KV_ASSERT(game_fsm_, "");
     if (game_fsm_) {
         game_fsm_->set_active(false);
         for (int id = 0; id < kGameStateCount; ++id) game_fsm_->AddNativeState(id);
         game_fsm_->set_current_state_id(kGameStateReset);
     }
     item_fsm_ = scheduler->AddFsm();
-    KV_DATA_ASSERT(item_fsm_, "", kSource);
+    KV_ASSERT(item_fsm_, "");
     if (item_fsm_) {
         for (int id = 0; id < kItemStateCount; ++id) item_fsm_->AddNativeState(id);
         item_fsm_->set_current_state_id(kItemStateControl);
@@ -62,7 +61,7 @@ int KVRuntimeInfo::RoomGameState(EUIRoomModeType mode) {
 
 void KVRuntimeInfo::set_current_role(EGameRoleType type) {
     current_role_ = KVUserInfo::SharedUserInfo()->GetRoleList()->role(type);
-    KV_DATA_ASSERT(current_role_, "", kSource);
+    KV_ASSERT(current_role_, "");
 }
 
 void KVRuntimeInfo::use_acc(const engine::Acceleration* sample) {

@@ -1,12 +1,11 @@
 #include "KVData/KVStaticItemTbl.h"
 
-#include "KVData/KVDataAssert.h"
+#include "KVAssert.h"
 #include "KVData/Utils.h"
 
 #include "engine/scene/Director.h"
 
 namespace {
-const char* const kSource = "Classes/KVData/KVStaticItemTbl";
 }  // namespace
 
 StaticItem* StaticItem::Create(int cls_id) {
@@ -17,7 +16,7 @@ StaticItem* StaticItem::Create(int cls_id) {
 
 int StaticItem::target_cls_id(int i) const {
     if (i < 0 || i >= target_size()) {
-        KV_DATA_ASSERT(false, "", kSource);
+        KV_ASSERT(false, "");
         return 0;
     }
     return target_cls_ids_[i];
@@ -33,7 +32,7 @@ int StaticItem::target_index(int v) const {
 int StaticItem::sound_id(const EItemSoundType& t) const {
     int i = static_cast<int>(t);
     if (i < 0 || i >= kItemSlotCount || i >= static_cast<int>(sound_ids_.size())) {
-        KV_DATA_ASSERT(false, "", kSource);
+        KV_ASSERT(false, "");
         return -1;
     }
     return sound_ids_[i];
@@ -42,7 +41,7 @@ int StaticItem::sound_id(const EItemSoundType& t) const {
 int StaticItem::ani_id(EItemAniType t) const {
     int i = static_cast<int>(t);
     if (i < 0 || i >= static_cast<int>(ani_ids_.size())) {
-        KV_DATA_ASSERT(false, "", kSource);
+        KV_ASSERT(false, "");
         return 0;
     }
     return ani_ids_[i];
@@ -55,37 +54,37 @@ int StaticItem::icon_res_id(int i) const {
 
 int StaticItem::fsm_event(int i) const {
     if (i < 0 || i >= fsm_events_size() || fsm_events_[i].empty()) {
-        KV_DATA_ASSERT(false, "", kSource);
+        KV_ASSERT(false, "");
         return -1;
     }
     return fsm_events_[i][0];
 }
 
 bool StaticItem::ExistEventId(const EGameItemFsmEventId& id) const {
-    return KVEventRows::ExistEventId(fsm_events_, id, kSource);
+    return KVEventRows::ExistEventId(fsm_events_, id, KV_SOURCE_PATH().c_str());
 }
 
 int StaticItem::GetEventParm(const EGameItemFsmEventId& id, const EGameProcessParmIndex& k) const {
-    return KVEventRows::GetEventParm(fsm_events_, id, k, kSource);
+    return KVEventRows::GetEventParm(fsm_events_, id, k, KV_SOURCE_PATH().c_str());
 }
 
 StaticItem::Rows StaticItem::GetEvents(const EGameItemFsmEventId& id) const {
     Rows out;
-    KVEventRows::GetEvents(fsm_events_, id, out, kSource, "GetEvents");
+    KVEventRows::GetEvents(fsm_events_, id, out, KV_SOURCE_PATH().c_str(), "GetEvents");
     return out;
 }
 
 std::vector<int> StaticItem::GetEventsParm(const EGameItemFsmEventId& id, const EGameProcessParmIndex& k) const {
-    return KVEventRows::GetEventsParm(fsm_events_, id, k, kSource);
+    return KVEventRows::GetEventsParm(fsm_events_, id, k, KV_SOURCE_PATH().c_str());
 }
 
 std::vector<int> StaticItem::GetEventsParmsFromStart(const EGameItemFsmEventId& id,
                                                      const EGameProcessParmIndex& k) const {
-    return KVEventRows::GetEventsParmsFromStart(fsm_events_, id, k, kSource);
+    return KVEventRows::GetEventsParmsFromStart(fsm_events_, id, k, KV_SOURCE_PATH().c_str());
 }
 
 bool StaticItem::ExistEventParm(const EGameItemFsmEventId& id, const EGameProcessParmIndex& k, int v) const {
-    return KVEventRows::ExistEventParm(fsm_events_, id, k, v, kSource);
+    return KVEventRows::ExistEventParm(fsm_events_, id, k, v, KV_SOURCE_PATH().c_str());
 }
 
 KVStaticItemTbl* KVStaticItemTbl::SharedStaticItemTbl() {
@@ -98,7 +97,7 @@ bool KVStaticItemTbl::Load(const std::string& path) {
     const rapidjson::Value* rows = KVTableRows(document_, path);
     if (!rows) return true;
     // The visible size that the resolution fitting set.
-    const engine::Size visible = engine::Director::get()->winSize();
+    const engine::Size visible = engine::Director::getInstance()->winSize();
     for (rapidjson::SizeType i = 0; i < rows->Size(); ++i) {
         KVTableRow row(path, static_cast<int>(i), (*rows)[i]);
         int cls_id = 0;

@@ -3,11 +3,10 @@
 #include <cmath>
 #include <climits>
 
-#include "KVData/KVDataAssert.h"
+#include "KVAssert.h"
 #include "KVData/Utils.h"
 
 namespace {
-const char* const kSource = "Classes/KVData/KVStaticMonsterTbl";
 
 bool InList(const std::vector<float>& v, int k) { return k >= 0 && k < static_cast<int>(v.size()); }
 }  // namespace
@@ -29,7 +28,7 @@ float StaticMonster::action_process_parm(const EGameProcessParmIndex& k) const {
 int StaticMonster::sound_id(const EMonsterSoundType& t) const {
     int i = static_cast<int>(t);
     if (i < 0 || i >= kMonsterSoundSlotCount || i >= static_cast<int>(sound_ids_.size())) {
-        KV_DATA_ASSERT(false, "", kSource);
+        KV_ASSERT(false, "");
         return -1;
     }
     return sound_ids_[i];
@@ -54,31 +53,31 @@ int StaticMonster::trigger_num() const {
 
 int StaticMonster::fsm_event(int i) const {
     if (i < 0 || i >= fsm_events_size() || fsm_events_data_[i].empty()) {
-        KV_DATA_ASSERT(false, "", kSource);
+        KV_ASSERT(false, "");
         return -1;
     }
     return fsm_events_data_[i][0];
 }
 
 bool StaticMonster::ExistEventId(const EGameMonsterFsmEventId& id) const {
-    return KVEventRows::ExistEventId(fsm_events_data_, id, kSource);
+    return KVEventRows::ExistEventId(fsm_events_data_, id, KV_SOURCE_PATH().c_str());
 }
 
 int StaticMonster::GetEventParm(const EGameMonsterFsmEventId& id, const EGameProcessParmIndex& k) const {
-    return KVEventRows::GetEventParm(fsm_events_data_, id, k, kSource);
+    return KVEventRows::GetEventParm(fsm_events_data_, id, k, KV_SOURCE_PATH().c_str());
 }
 
 void StaticMonster::GetEventsParms(const EGameMonsterFsmEventId& id, Rows& rows) const {
-    KVEventRows::GetEvents(fsm_events_data_, id, rows, kSource, "GetEventsParms");
+    KVEventRows::GetEvents(fsm_events_data_, id, rows, KV_SOURCE_PATH().c_str(), "GetEventsParms");
 }
 
 std::vector<int> StaticMonster::GetEventsParm(const EGameMonsterFsmEventId& id,
                                               const EGameProcessParmIndex& k) const {
-    return KVEventRows::GetEventsParm(fsm_events_data_, id, k, kSource);
+    return KVEventRows::GetEventsParm(fsm_events_data_, id, k, KV_SOURCE_PATH().c_str());
 }
 
 bool StaticMonster::ExistEventParm(const EGameMonsterFsmEventId& id, const EGameProcessParmIndex& k, int v) const {
-    return KVEventRows::ExistEventParm(fsm_events_data_, id, k, v, kSource);
+    return KVEventRows::ExistEventParm(fsm_events_data_, id, k, v, KV_SOURCE_PATH().c_str());
 }
 
 KVStaticMonsterTbl* KVStaticMonsterTbl::SharedStaticMonsterTbl() {

@@ -1,10 +1,9 @@
 #include "KVData/KVStaticRoleTbl.h"
 
-#include "KVData/KVDataAssert.h"
+#include "KVAssert.h"
 #include "KVData/Utils.h"
 
 namespace {
-const char* const kSource = "Classes/KVData/KVStaticRoleTbl";
 }
 
 StaticRole* StaticRole::Create() {
@@ -16,7 +15,7 @@ StaticRole* StaticRole::Create() {
 int StaticRole::res_id(const ERoleRes& r) const {
     int i = static_cast<int>(r);
     if (i < 0 || i >= kRoleResCount || i >= static_cast<int>(res_.size())) {
-        KV_DATA_ASSERT(false, "", kSource);
+        KV_ASSERT(false, "");
         return -1;
     }
     return res_[i];

@@ -1,11 +1,10 @@
 #include "KVData/KVUnlockInfo.h"
 
-#include "KVData/KVDataAssert.h"
+#include "KVAssert.h"
 #include "KVData/KVUserInfo.h"
 #include "engine/base/Log.h"
 
 namespace {
-const char* const kSource = "Classes/KVData/KVUnlockInfo";
 }
 
 KVUnlockInfo* KVUnlockInfo::Create(int ruleId) {
@@ -20,7 +19,7 @@ KVUnlockInfo* KVUnlockInfo::Create(int ruleId) {
 
 bool KVUnlockInfo::Init(int ruleId) {
     static_unlock_ = KVStaticUnlockTbl::SharedStaticUnlockTbl()->static_unlock(ruleId);
-    KV_DATA_ASSERT(static_unlock_, "static_unlock_ is null !", kSource);
+    KV_ASSERT(static_unlock_, "static_unlock_ is null !");
     if (static_unlock_) Reset();
     return true;
 }
@@ -45,7 +44,7 @@ bool KVUnlockInfo::UnlockForever() {
 bool KVUnlockInfo::HandleWeight() {
     if (!static_unlock_) {
         // Without a rule there is no weight to test: refused, the gift untouched.
-        KV_DATA_ASSERT(false, "HandleWeight...static_unlock_ is null !", kSource);
+        KV_ASSERT(false, "HandleWeight...static_unlock_ is null !");
         return false;
     }
     const KVStaticUnlock& rule = *static_unlock_;

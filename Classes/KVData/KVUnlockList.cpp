@@ -1,9 +1,8 @@
 #include "KVData/KVUnlockList.h"
 
-#include "KVData/KVDataAssert.h"
+#include "KVAssert.h"
 
 namespace {
-const char* const kSource = "Classes/KVData/KVUnlockList";
 }
 
 KVUnlockList* KVUnlockList::SharedUnlockList() {
@@ -15,10 +14,10 @@ bool KVUnlockList::Initialize() {
     KVStaticResTbl* res = KVStaticResTbl::SharedStaticResTbl();
     for (int i = 0; i < kIconResCount; ++i) {
         StaticRes* icon = res->static_icon_res(i + 1);
-        KV_DATA_ASSERT(icon, "", kSource);
+        KV_ASSERT(icon, "");
         if (!icon) continue;
         KVUnlockInfo* info = KVUnlockInfo::Create(icon->unlock_id());
-        KV_DATA_ASSERT(info, "Initialize...item_info is null !", kSource);
+        KV_ASSERT(info, "Initialize...item_info is null !");
         if (!info) continue;
         info->retain();
         infos_[i] = info;

@@ -31,7 +31,7 @@ engine::Size FitResolution::DesignSizeFor(const engine::Size& frame, const engin
 }
 
 void FitResolution::InitResolutionInfo() {
-    engine::View* view = engine::Director::get()->view();
+    engine::View* view = engine::Director::getInstance()->view();
     if (!view) return;
     const engine::Size design = DesignSizeFor(view->frameSize(), editor_size_);
     view->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::ShowAll);
@@ -40,7 +40,7 @@ void FitResolution::InitResolutionInfo() {
 }
 
 engine::Size FitResolution::DesignSize() const {
-    engine::View* view = engine::Director::get()->view();
+    engine::View* view = engine::Director::getInstance()->view();
     return view ? view->designResolutionSize() : editor_size_;
 }
 

@@ -1,17 +1,14 @@
 #include "KVScene/KVDataLevel.h"
 
-#include <jni.h>
-
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 
 #include "KVScene/KVHostActivity.h"
+#include "KVScene/KVPhotoPath.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/java/Java.h"
@@ -46,14 +43,6 @@ int ToHostInt(float v) {
     return static_cast<int>(v);
 }
 
-// Runs on the main thread: the bridge takes no lock.
-void PostVideoComplete() {
-    engine::Director::get()->scheduler()->runOnMainThread(
-        [] { KVDataLevel::sharedInstance()->HandleVideoCompleteFunc(); });
-}
-
-void JNICALL WatchVideoComplete(JNIEnv*, jclass) { PostVideoComplete(); }
-
 // Control characters of an untrusted path are shown escaped, so a log line stays one line.
 std::string Printable(const std::string& s) {
     std::string out;
@@ -67,87 +56,13 @@ std::string Printable(const std::string& s) {
     return out;
 }
 
-bool IsPictureName(const std::string& name) {
-    std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0) return false;
-    std::string ext = name.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == "png" || ext == "jpg" || ext == "jpeg";
-}
-
 }  // namespace
-
-namespace {
-constexpr bool SameText(const char* a, const char* b) {
-    return *a == *b && (*a == '\0' || SameText(a + 1, b + 1));
-}
-}  // namespace
-static_assert(SameText(kHostActivityClassPath, "velmora/host/HostActivity"),
-              "the exported natives below are named after the host activity's class");
-
-// The host binds it by this name when it loads the library.
-extern "C" JNIEXPORT void JNICALL Java_velmora_host_HostActivity_watchVideoComplete(JNIEnv*, jclass) {
-    PostVideoComplete();
-}
-
-// The host activity loads the library with System.loadLibrary: the bridge keeps that VM and the
-// application's class loader (so threads of the host find its classes) and binds the natives.
-// A missing host class is logged and the library still loads: every host call then answers as
-// a missing method.
-extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
-    KVDataLevel::RegisterNatives();
-    if (!engine::java::attach(vm, kHostActivityClassPath)) {
-        engine::logError("JNI_OnLoad: host activity %s not reached", kHostActivityClassPath);
-    }
-    return JNI_VERSION_1_6;
-}
 
 engine::Vec2 KVHostResolutionScale() {
-    engine::View* view = engine::Director::get()->view();
+    engine::View* view = engine::Director::getInstance()->view();
     if (!view) return engine::Vec2(1.0f, 1.0f);
     engine::Size design = view->designResolutionSize();
     return engine::Vec2(design.width / 640.0f, design.height / 960.0f);
-}
-
-bool KVCheckPhotoPath(const std::string& path, const std::optional<std::string>& album, std::string* reason) {
-    namespace fs = std::filesystem;
-    auto refuse = [&](const char* why) {
-        if (reason) *reason = why;
-        return false;
-    };
-    if (path.empty()) return refuse("empty");
-    for (unsigned char c : path) {
-        if (c == 0) return refuse("holds a NUL");
-        if (c < 0x20 || c == 0x7f) return refuse("holds a control character");
-    }
-    if (path[0] != '/') return refuse("not absolute");
-    std::size_t start = 1;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        std::string part = path.substr(start, end - start);
-        if (part == "." || part == "..") return refuse("holds a '.' or '..' part");
-        start = end + 1;
-    }
-    std::string name = path.substr(path.rfind('/') + 1);
-    if (!IsPictureName(name)) return refuse("not a picture file name");
-    if (!album) return true;
-
-    const std::string& folder = *album;
-    if (folder.empty() || folder[0] != '/' || folder.find('\0') != std::string::npos) {
-        return refuse("the host's album folder is not an absolute path");
-    }
-    std::error_code ec;
-    fs::path base = fs::weakly_canonical(fs::path(folder), ec);
-    if (ec) return refuse("the host's album folder cannot be resolved");
-    fs::path dir = fs::weakly_canonical(fs::path(path).parent_path(), ec);
-    if (ec) return refuse("its folder cannot be resolved");
-    if (!base.has_filename()) base = base.parent_path();  // a trailing separator
-    if (!dir.has_filename()) dir = dir.parent_path();
-    // Both sides resolved, so a link inside the album cannot lead out of it.
-    fs::path rel = dir.lexically_relative(base);
-    if (rel.empty() || *rel.begin() == "..") return refuse("outside the host's album folder");
-    return true;
 }
 
 // ---- lifetime ----
@@ -173,15 +88,6 @@ void KVDataLevel::deleteInstance() {
     KVDataLevel* instance = _currInstance;
     _currInstance = nullptr;
     if (instance) instance->release();
-}
-
-void KVDataLevel::RegisterNatives() {
-    // Once is enough: every later attach binds what was declared. A declaration the
-    // bridge could not bind is dropped, so that one is tried again.
-    static bool declared = false;
-    if (declared) return;
-    declared = engine::java::registerNatives(
-        kHostActivityClassPath, {{"watchVideoComplete", "()V", reinterpret_cast<void*>(&WatchVideoComplete)}});
 }
 
 // ---- host services ----
@@ -344,7 +250,7 @@ void KVDataLevel::ShowOnHost(engine::Rect& r, const char* method, const char* la
     r.origin.y = cy - r.size.height * 0.5f;
 
     engine::Rect real = r;
-    if (engine::View* view = engine::Director::get()->view()) {
+    if (engine::View* view = engine::Director::getInstance()->view()) {
         real.origin.x *= view->scaleX();
         real.size.width *= view->scaleX();
         real.origin.y *= view->scaleY();

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "KVScene/KVPhotoPath.h"
 #include "engine/base/Ref.h"
 #include "engine/math/Math.h"
 
@@ -116,10 +117,3 @@ private:
 // What the bridge reads of the screen for advertisement rectangles: the design size
 // over the 640x960 editor size, per axis.
 engine::Vec2 KVHostResolutionScale();
-
-// The checks a photo path from the host must pass before the game writes to it: an
-// absolute path without NUL or control characters, without "." or ".." parts, naming
-// a picture file (.png, .jpg, .jpeg) inside the album folder when the host names one
-// (an absolute folder; symbolic links are resolved on both sides). False with the
-// reason otherwise.
-bool KVCheckPhotoPath(const std::string& path, const std::optional<std::string>& album, std::string* reason);

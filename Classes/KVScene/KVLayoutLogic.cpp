@@ -13,7 +13,7 @@ KVLayoutLogic::KVLayoutLogic(ELayoutId id) : layout_id_(id) {}
 KVLayoutLogic::~KVLayoutLogic() = default;
 
 void KVLayoutLogic::initialize() {
-    engine::View* view = engine::Director::get()->view();
+    engine::View* view = engine::Director::getInstance()->view();
     if (!view) return;
     design_size_ = view->designResolutionSize();
     visible_size_ = view->visibleSize();

@@ -1,7 +1,7 @@
 // The screens' particles, armatures and layout timelines, named by the data tables. Nothing
 // is kept in the logic: what they make belongs to the node tree.
 #include "KVData/KVAniTbl.h"
-#include "KVData/KVDataAssert.h"
+#include "KVAssert.h"
 #include "KVData/KVParticleTbl.h"
 #include "KVScene/KVLayoutLogic.h"
 #include "KVScene/KVLayoutManager.h"
@@ -11,29 +11,32 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/Timelines.h"
 
+// Split out of KVLayoutLogic.cpp; its lines keep the logic class's path.
+#undef KV_SOURCE_PATH
+#define KV_SOURCE_PATH() std::string("Classes/KVScene/KVLayoutLogic")
+
 using engine::Armature;
 using engine::Node;
 using engine::Vec2;
 
 namespace {
-const char* const kSource = "Classes/KVScene/KVLayoutLogic";
 }  // namespace
 
 // ---- particles ----
 
 engine::ParticleSystem* KVLayoutLogic::AddParticle(EParticleType type, Node* parent, const Vec2& pos, bool replace) {
     if (!parent) {
-        KV_DATA_ASSERT(false, "", kSource);
+        KV_ASSERT(false, "");
         return nullptr;
     }
     KVParticle* row = replace ? RemoveParticle(type, parent) : KVParticleTbl::SharedParticalTbl()->particle(type);
     if (!row) {
-        KV_DATA_ASSERT(false, "", kSource);
+        KV_ASSERT(false, "");
         return nullptr;
     }
     engine::ParticleSystem* particle = engine::ParticleSystem::createWithFile(row->res_file());
     if (!particle) {
-        KV_DATA_ASSERT(false, "", kSource);
+        KV_ASSERT(false, "");
         return nullptr;
     }
     particle->setName(row->name());
@@ -45,11 +48,11 @@ engine::ParticleSystem* KVLayoutLogic::AddParticle(EParticleType type, Node* par
 KVParticle* KVLayoutLogic::RemoveParticle(EParticleType type, Node* parent) {
     KVParticle* row = KVParticleTbl::SharedParticalTbl()->particle(type);
     if (!row) {
-        KV_DATA_ASSERT(false, "", kSource);
+        KV_ASSERT(false, "");
         return nullptr;
     }
     if (!parent) {
-        KV_DATA_ASSERT(false, "", kSource);
+        KV_ASSERT(false, "");
         return row;
     }
     if (Node* old = parent->getChildByName(row->name())) parent->removeChild(old, true);
@@ -62,7 +65,7 @@ namespace {
 // The armature's movement player, or null (logged in the caller's name) without an armature.
 engine::ArmaturePlayer* PlayerOf(Armature* armature, const char* operation, int line) {
     if (!armature) {
-        engine::assertFailed("", kSource, operation, line);
+        engine::assertFailed("", KV_SOURCE_PATH().c_str(), operation, line);
         return nullptr;
     }
     return armature->player();
@@ -80,7 +83,7 @@ void KVLayoutLogic::PlayAnimation(Armature* armature, const std::string& movemen
 void KVLayoutLogic::PlayAnimation(Armature* armature, int aniId) {
     KVAni* row = KVAniTbl::SharedAniTbl()->ani(aniId);
     if (!row) {
-        KV_DATA_ASSERT(false, "", kSource);
+        KV_ASSERT(false, "");
         return;
     }
     PlayAnimation(armature, row->ani_name());
@@ -122,7 +125,7 @@ void KVLayoutLogic::StopAnimation(Armature* armature) {
 Armature* KVLayoutLogic::AddAnimation(int aniId, Node* parent, const Vec2& pos) {
     KVAni* row = KVAniTbl::SharedAniTbl()->ani(aniId);
     if (!row) {
-        KV_DATA_ASSERT(false, "", kSource);
+        KV_ASSERT(false, "");
         return nullptr;
     }
     return AddAnimation(row->ani_file_path(), row->ani_file_name(), parent, aniId, pos);
@@ -131,13 +134,13 @@ Armature* KVLayoutLogic::AddAnimation(int aniId, Node* parent, const Vec2& pos) 
 Armature* KVLayoutLogic::AddAnimation(const std::string& filePath, const std::string& armatureName, Node* parent,
                                       int tag, const Vec2& pos) {
     if (!parent) {
-        KV_DATA_ASSERT(false, "", kSource);
+        KV_ASSERT(false, "");
         return nullptr;
     }
     engine::ArmatureStore::getInstance()->addFile(filePath);
     Armature* armature = Armature::create(armatureName);
     if (!armature) {
-        KV_DATA_ASSERT(false, "", kSource);
+        KV_ASSERT(false, "");
         return nullptr;
     }
     armature->setTag(tag);

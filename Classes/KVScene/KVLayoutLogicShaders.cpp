@@ -1,5 +1,5 @@
 // The screens' shader looks: a program from "Shaders/" on the sprite that draws a widget.
-#include "KVData/KVDataAssert.h"
+#include "KVAssert.h"
 #include "KVScene/KVLayoutLogic.h"
 #include "engine/actions/Action.h"
 #include "engine/anim/Armature.h"
@@ -17,18 +17,21 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Panel.h"
 
+// Split out of KVLayoutLogic.cpp; its lines keep the logic class's path.
+#undef KV_SOURCE_PATH
+#define KV_SOURCE_PATH() std::string("Classes/KVScene/KVLayoutLogic")
+
 using engine::Node;
 using engine::ProgramState;
 
 namespace {
 
-const char* const kSource = "Classes/KVScene/KVLayoutLogic";
 const char* const kVertexFile = "Shaders/Sprite.vsh";
 
 // Set after every program change: the graphics library's error flag, logged when set.
 void CheckGLError(const char* operation, int line) {
     const unsigned error = engine::glErrorFlag();
-    if (error != 0) engine::log("OpenGL error 0x%04X in %s %s %d\n", error, kSource, operation, line);
+    if (error != 0) engine::log("OpenGL error 0x%04X in %s %s %d\n", error, KV_SOURCE_PATH().c_str(), operation, line);
 }
 
 engine::Sprite* InnerSprite(engine::NineSlice* slice) { return slice ? slice->innerSprite() : nullptr; }
@@ -80,7 +83,7 @@ Shine& SharedShine() {
 
 Node* KVLayoutLogic::GetRealShaderNode(Node* node) {
     if (!node) {
-        KV_DATA_ASSERT(false, "", kSource);
+        KV_ASSERT(false, "");
         return nullptr;
     }
     if (dynamic_cast<engine::Sprite*>(node)) return node;
@@ -96,7 +99,7 @@ Node* KVLayoutLogic::GetRealShaderNode(Node* node) {
 
 Node* KVLayoutLogic::GetButtonClickRender(Node* node) {
     if (!node) {
-        KV_DATA_ASSERT(false, "", kSource);
+        KV_ASSERT(false, "");
         return nullptr;
     }
     if (auto* button = dynamic_cast<engine::ui::Button*>(node)) return InnerSprite(button->pressedRenderer());
@@ -169,7 +172,7 @@ void KVLayoutLogic::SetOutLineShaderWithShine(Node* node, const engine::Color3B&
              const float radius = SharedShine().Tick();
              ProgramState* shining = drawn->programState();
              if (!shining) {
-                 engine::assertFailed("", kSource, "SetOutLineShaderWithShine", __LINE__);
+                 engine::assertFailed("", KV_SOURCE_PATH().c_str(), "SetOutLineShaderWithShine", __LINE__);
                  return;
              }
              shining->setFloat("u_radius", radius);
@@ -206,6 +209,6 @@ void KVLayoutLogic::SetLensFlareShader(Node* node) {
     if (!state) return;
     state->setVec2("textureResolution", size);
     engine::Size design;
-    if (engine::View* view = engine::Director::get()->view()) design = view->designResolutionSize();
+    if (engine::View* view = engine::Director::getInstance()->view()) design = view->designResolutionSize();
     state->setVec2("resolution", engine::Vec2(design.width, design.height));
 }

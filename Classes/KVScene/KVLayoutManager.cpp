@@ -1,6 +1,6 @@
 #include "KVScene/KVLayoutManager.h"
 
-#include "KVData/KVDataAssert.h"
+#include "KVAssert.h"
 #include "KVScene/KVBackground/KVGameBackground.h"
 #include "KVScene/KVLayoutLogic.h"
 #include "KVScene/KVLoading/KVLoadingScreen.h"
@@ -17,7 +17,6 @@
 #include "engine/ui/Panel.h"
 
 namespace {
-constexpr const char* kSource = "Classes/KVScene/KVLayoutManager";
 
 KVLayout::LogicFactory& Factory() {
     static KVLayout::LogicFactory factory;
@@ -84,14 +83,14 @@ bool KVLayout::Init(ELayoutId id) {
     engine::ui::Widget* root = path.empty() ? nullptr : engine::ui::LayoutReader::getInstance()->load(path);
     ui_ = dynamic_cast<engine::ui::Layout*>(root);
     if (!ui_) {
-        KV_DATA_ASSERT(false, "uiLayout is null !", kSource);
+        KV_ASSERT(false, "uiLayout is null !");
         return false;
     }
     ui_->retain();
 
     KVLayoutLogic* logic = Factory() ? Factory()(id) : CreateScreenLogic(id);
     if (!logic) {
-        KV_DATA_ASSERT(false, "logic is null !", kSource);
+        KV_ASSERT(false, "logic is null !");
         return false;
     }
     zorder_ = DrawOrder(id);
@@ -128,7 +127,7 @@ KVLayoutManager* KVLayoutManager::SharedLayoutManager() {
 std::string KVLayoutManager::GetLayerFilePath(ELayoutId id) {
     StaticUI* row = KVStaticUITbl::SharedStaticUITbl()->static_ui(id);
     if (!row) {
-        KV_DATA_ASSERT(false, "", kSource);
+        KV_ASSERT(false, "");
         return std::string();
     }
     return row->ui_file();
@@ -143,7 +142,7 @@ KVLayout* KVLayoutManager::AddLayout(ELayoutId id) {
     if (KVLayout* cached = GetLayout(id)) return cached;
     KVLayout* layout = KVLayout::Create(id);
     if (!layout) {
-        KV_DATA_ASSERT(false, "uiLayout is null !", kSource);
+        KV_ASSERT(false, "uiLayout is null !");
         return nullptr;
     }
     layout->autorelease();

@@ -1,7 +1,7 @@
 #include "KVScene/KVSceneManager.h"
 
 #include "KV.h"
-#include "KVData/KVDataAssert.h"
+#include "KVAssert.h"
 #include "KVScene/KVDataLevel.h"
 #include "KVScene/KVLayoutManager.h"
 #include "KVScene/KVLoading/KVLoadingScreen.h"
@@ -16,7 +16,6 @@
 #include "engine/ui/Panel.h"
 
 namespace {
-constexpr const char* kSource = "Classes/KVScene/KVSceneManager";
 constexpr int kGameLayerTag = 1;
 
 KVSceneManager::SceneFactory& Factory() {
@@ -48,7 +47,7 @@ void HookShowLoadingNativeAd() {
     KVLoadingScreen* loading = layout ? layout->logic_cast<KVLoadingScreen>() : nullptr;
     engine::ui::Layout* ad = loading ? loading->layout_ad() : nullptr;
     if (!ad) {
-        KV_DATA_ASSERT(false, "", kSource);
+        KV_ASSERT(false, "");
         return;
     }
     ad->setContentSize(engine::Size(400, 300));
@@ -73,7 +72,7 @@ KVSceneManager::SceneFactory KVSceneManager::set_scene_factory(SceneFactory fact
 }
 
 bool KVSceneManager::IsSwitching() const {
-    return awaited_scene_ != nullptr || engine::Director::get()->isInTransition();
+    return awaited_scene_ != nullptr || engine::Director::getInstance()->isInTransition();
 }
 
 void KVSceneManager::SceneEntered(KVSceneWorld* scene) {
@@ -121,7 +120,7 @@ void KVSceneManager::GoTo(int id, std::initializer_list<ELayoutId> layouts) {
 void KVSceneManager::Begin() {
     KVSceneWorld* scene = Factory() ? Factory()() : KVSceneWorld::create();
     if (!scene) {
-        KV_DATA_ASSERT(false, "", kSource);
+        KV_ASSERT(false, "");
         return;
     }
     scene->set_game_layer_tag(kGameLayerTag);
@@ -138,7 +137,7 @@ void KVSceneManager::CloseRunningLayouts() {
 
 void KVSceneManager::OpenLayout(ELayoutId id) {
     if (!next_scene_) {
-        KV_DATA_ASSERT(false, "next_scene_ is NULL !", kSource);
+        KV_ASSERT(false, "next_scene_ is NULL !");
         return;
     }
     next_scene_->AddLayout(id);
@@ -150,7 +149,7 @@ void KVSceneManager::OpenLayout(ELayoutId id) {
 
 void KVSceneManager::CloseLayout(ELayoutId id) {
     if (!current_scene_) {
-        KV_DATA_ASSERT(false, "current_scene_ is NULL !", kSource);
+        KV_ASSERT(false, "current_scene_ is NULL !");
         return;
     }
     LayoutRecord r;
@@ -161,10 +160,10 @@ void KVSceneManager::CloseLayout(ELayoutId id) {
 
 void KVSceneManager::End() {
     if (!next_scene_) {
-        KV_DATA_ASSERT(false, "next_scene_ is NULL !", kSource);
+        KV_ASSERT(false, "next_scene_ is NULL !");
         return;
     }
-    engine::Director* director = engine::Director::get();
+    engine::Director* director = engine::Director::getInstance();
     if (current_scene_) {
         director->replaceScene(engine::FadeTransition::create(scene_translate_duration_, next_scene_));
         // The manager's reference on the old scene moves into its release call: it goes when
@@ -232,11 +231,11 @@ void KVSceneManager::EnterMiniGame(Callback onWin, Callback onQuit) {
     engine::Scene* scene = MiniGame::loadMiniGame(true);
     if (!scene) {
         // The callers wait for an answer to bring their music and menus back.
-        KV_DATA_ASSERT(false, "mini-game scene is null !", kSource);
+        KV_ASSERT(false, "mini-game scene is null !");
         OnMiniGameResult(MINI_RESULT_NOT_PLAYED);
         return;
     }
-    engine::Director::get()->pushScene(scene);
+    engine::Director::getInstance()->pushScene(scene);
     tools->SetResultCallback([](int code) { KVSceneManager::SharedSceneManager()->OnMiniGameResult(code); });
 }
 

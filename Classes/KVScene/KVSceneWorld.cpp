@@ -1,7 +1,7 @@
 #include "KVScene/KVSceneWorld.h"
 
 #include "FSM/Fsm.h"
-#include "KVData/KVDataAssert.h"
+#include "KVAssert.h"
 #include "KVData/KVRuntimeInfo.h"
 #include "KVScene/KVDataLevel.h"
 #include "KVScene/KVLayoutLogic.h"
@@ -17,7 +17,6 @@
 #include "engine/ui/Panel.h"
 
 namespace {
-constexpr const char* kSource = "Classes/KVScene/KVSceneWorld";
 }  // namespace
 
 KVSceneWorld* KVSceneWorld::create() { return engine::createNode<KVSceneWorld>(); }
@@ -26,7 +25,7 @@ KVSceneWorld::KVSceneWorld() = default;
 
 KVSceneWorld::~KVSceneWorld() {
     if (keyboard_listener_) {
-        engine::Director::get()->events()->remove(keyboard_listener_);
+        engine::Director::getInstance()->events()->remove(keyboard_listener_);
         keyboard_listener_->release();
         keyboard_listener_ = nullptr;
     }
@@ -58,7 +57,7 @@ void KVSceneWorld::onEnter() {
         if (r.type() != kHandleOpen) continue;
         KVLayout* layout = KVLayoutManager::SharedLayoutManager()->AddLayout(r.id());
         if (!layout) {
-            KV_DATA_ASSERT(false, "layout is null !", kSource);
+            KV_ASSERT(false, "layout is null !");
             continue;
         }
         if (r.id() == kLayoutGameBackground) {
@@ -75,7 +74,7 @@ void KVSceneWorld::onEnter() {
         }
     }
 
-    engine::EventDispatcher* events = engine::Director::get()->events();
+    engine::EventDispatcher* events = engine::Director::getInstance()->events();
     if (keyboard_listener_) {
         events->remove(keyboard_listener_);
         keyboard_listener_->release();
@@ -91,7 +90,7 @@ void KVSceneWorld::onEnter() {
 void KVSceneWorld::EnterLayoutInWorld(KVLayout* layout) {
     engine::Node* game_layer = getChildByTag(game_layer_tag_);
     if (!game_layer || !layout || !layout->logic() || !layout->ui()) {
-        KV_DATA_ASSERT(false, "layout is null !", kSource);
+        KV_ASSERT(false, "layout is null !");
         return;
     }
     layout->logic()->Enter(nullptr, KVLayoutLogic::Selector(nullptr));
@@ -107,7 +106,7 @@ void KVSceneWorld::onExit() {
         if (r.type() != kHandleClose) continue;
         KVLayout* layout = KVLayoutManager::SharedLayoutManager()->GetLayout(r.id());
         if (!layout || !layout->logic()) {
-            KV_DATA_ASSERT(false, "layout is null !", kSource);
+            KV_ASSERT(false, "layout is null !");
             continue;
         }
         layout->logic()->Exit(nullptr, KVLayoutLogic::Selector(nullptr));
@@ -123,14 +122,14 @@ void KVSceneWorld::onKeyReleased(engine::KeyCode key, engine::Event*) {
     if (id != kSceneLogo && id != kSceneLoading) {
         KVLayout* box_layout = layouts->GetLayout(kLayoutMessageBox);
         KVMessageBoxScreen* box = box_layout ? box_layout->logic_cast<KVMessageBoxScreen>() : nullptr;
-        KV_DATA_ASSERT(box != nullptr, "", kSource);
+        KV_ASSERT(box != nullptr, "");
         if (box && box->IsShowMsg()) {
             box->HandleDefaultBtn();
             return;
         }
         KVLayout* snap_layout = layouts->GetLayout(kLayoutSnapshot);
         KVSnapshot* snapshot = snap_layout ? snap_layout->logic_cast<KVSnapshot>() : nullptr;
-        KV_DATA_ASSERT(snapshot != nullptr, "", kSource);
+        KV_ASSERT(snapshot != nullptr, "");
         if (snapshot && snapshot->IsShowSnapShot()) {
             snapshot->HideSnapshotWithAction();
             return;
@@ -143,17 +142,17 @@ void KVSceneWorld::onKeyReleased(engine::KeyCode key, engine::Event*) {
         case kSceneLevelSelect: {
             KVLayout* room_layout = layouts->GetLayout(kLayoutRoomSelect);
             KVRoomSelectScreen* room = room_layout ? room_layout->logic_cast<KVRoomSelectScreen>() : nullptr;
-            KV_DATA_ASSERT(room != nullptr, "", kSource);
+            KV_ASSERT(room != nullptr, "");
             if (room) room->HandleBack();
             break;
         }
         case kSceneGame: {
             Fsm* fsm = KVRuntimeInfo::SharedRuntimeInfo()->game_fsm();
-            KV_DATA_ASSERT(fsm != nullptr, "", kSource);
+            KV_ASSERT(fsm != nullptr, "");
             if (fsm && fsm->current_state_id() == kGameStateReward) break;
             KVLayout* box_layout = layouts->GetLayout(kLayoutMessageBox);
             KVMessageBoxScreen* box = box_layout ? box_layout->logic_cast<KVMessageBoxScreen>() : nullptr;
-            KV_DATA_ASSERT(box != nullptr, "", kSource);
+            KV_ASSERT(box != nullptr, "");
             if (!box) break;
             box->ShowMsgWithYN("Are you sure to start over? All changes will be lost.",
                                &KVSceneWorld::ConfirmStartOver, nullptr);

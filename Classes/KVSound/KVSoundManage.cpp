@@ -1,5 +1,6 @@
 #include "KVSound/KVSoundManage.h"
 
+#include "KVAssert.h"
 #include "KVData/KVSaveManage.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -59,7 +60,7 @@ void KVSoundManage::playSound(EAudioId id, bool remember) {
     if (!sound_on_) return;
     KVAudio* row = KVAudioTbl::SharedAudioTbl()->audio(id);
     if (!row) {
-        engine::assertFailed("", "Classes/KVSound/KVSoundManage", "playSound", __LINE__);
+        engine::assertFailed("", KV_SOURCE_PATH().c_str(), "playSound", __LINE__);
         return;
     }
     if (row->play_type() != kAudioPlayEffect) return;

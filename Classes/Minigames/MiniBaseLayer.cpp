@@ -50,7 +50,7 @@ void OnButtonEnd(engine::ui::Widget* button, std::function<void()> act) {
 }
 
 void AddToRunningScene(engine::Node* panel) {
-    engine::Scene* scene = engine::Director::get()->runningScene();
+    engine::Scene* scene = engine::Director::getInstance()->runningScene();
     KV_ASSERT(scene != nullptr, "no running scene for the panel");
     if (scene && panel) scene->addChild(panel);
 }
@@ -140,7 +140,7 @@ void MiniBaseLayer::resumeMiniGame() {
 void MiniBaseLayer::prepareBoard(engine::ui::Widget* panel, bool showPop, bool showNative) {
     engine::Node* center = MiniFind<engine::Node>(panel, "Img_Center");
     if (center) {
-        const engine::Size win = engine::Director::get()->winSize();
+        const engine::Size win = engine::Director::getInstance()->winSize();
         center->setPosition(win.width / 2, win.height / 2);
     }
     engine::Node* board = MiniFind<engine::Node>(panel, "Panel_Board");
@@ -316,5 +316,5 @@ void MiniBaseLayer::quitGame() {
         MiniGTools::getInstance()->returnGameMainScene(MINI_RESULT_WIN);
         return;
     }
-    if (engine::Scene* scene = MiniGame::loadMiniGame(false)) engine::Director::get()->replaceScene(scene);
+    if (engine::Scene* scene = MiniGame::loadMiniGame(false)) engine::Director::getInstance()->replaceScene(scene);
 }

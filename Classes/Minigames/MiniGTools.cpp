@@ -100,7 +100,7 @@ void MiniGTools::returnGameMainScene(int result) {
     frames->removeFromPlist("Minigames/HitMouse/hitmouse.plist");
     engine::ArmatureStore::getInstance()->removeFile("Minigames/HitMouse/HitMouseAni.json");
 
-    engine::Director::get()->scheduler()->scheduleOnce(
+    engine::Director::getInstance()->scheduler()->scheduleOnce(
         static_cast<const void*>(this), "schedule_clear",
         [](float) { engine::TextureCache::getInstance()->removeUnused(); }, 0.02f);
 
@@ -109,7 +109,7 @@ void MiniGTools::returnGameMainScene(int result) {
         _resultCallback = nullptr;
         callback(result);
     }
-    engine::Director::get()->popScene();
+    engine::Director::getInstance()->popScene();
 }
 
 bool MiniGTools::isSoundEnabled() const { return _soundEnabledHook && _soundEnabledHook(); }

@@ -56,7 +56,7 @@ void MiniGame::buildScreen() {
     KV_ASSERT(root != nullptr, kListFile);
     if (!root) return;  // the back key still closes the list
     addChild(root);
-    const engine::Size win = engine::Director::get()->winSize();
+    const engine::Size win = engine::Director::getInstance()->winSize();
 
     mini_screen::FillWindow(MiniFind<engine::Node>(root, "Image_Bg"));
     if (engine::Node* coinBg = MiniFind<engine::Node>(root, "Image_CoinBg")) coinBg->setVisible(false);
@@ -116,7 +116,7 @@ void MiniGame::onListItemClick(engine::Ref* sender, engine::ui::TouchPhase type)
             MiniGTools::playEffect(EFFECT_BUTTON, false);
             item->setScale(1.0f);
             if (engine::Scene* scene = MiniGamePreview::createScene(item->getTag())) {
-                engine::Director::get()->replaceScene(scene);
+                engine::Director::getInstance()->replaceScene(scene);
             }
             break;
     }

@@ -40,7 +40,7 @@ void MiniGamePreview::buildScreen() {
     KV_ASSERT(root != nullptr, kSelectFile);
     if (!root) return;  // the back key still leads to the list
     addChild(root);
-    const engine::Size win = engine::Director::get()->winSize();
+    const engine::Size win = engine::Director::getInstance()->winSize();
 
     mini_screen::FillWindow(MiniFind<engine::Node>(root, "Image_Bg"));
     const float topBar = mini_screen::PlaceTopBar(root);
@@ -75,11 +75,11 @@ void MiniGamePreview::onStartGameClick(engine::Ref*, engine::ui::TouchPhase type
     MiniGTools::preloadAllEffect();
     engine::Preferences::getInstance()->setBool(MiniGame::kHasRunMiniGameKey, true);
     scene->addChild(layer);
-    engine::Director::get()->replaceScene(scene);
+    engine::Director::getInstance()->replaceScene(scene);
 }
 
 void MiniGamePreview::onKeyReleased(engine::KeyCode code) {
     if (code != engine::KeyCode::Back && code != engine::KeyCode::Escape) return;
     setKeyboardEnabled(false);
-    if (engine::Scene* scene = MiniGame::createScene()) engine::Director::get()->replaceScene(scene);
+    if (engine::Scene* scene = MiniGame::createScene()) engine::Director::getInstance()->replaceScene(scene);
 }

@@ -40,7 +40,7 @@ void MiniLoadingLayer::onExit() {
 }
 
 void MiniLoadingLayer::buildScreen() {
-    const engine::Size win = engine::Director::get()->winSize();
+    const engine::Size win = engine::Director::getInstance()->winSize();
     engine::ui::Widget* root = engine::ui::LayoutReader::getInstance()->load(kLoadingFile);
     KV_ASSERT(root != nullptr, kLoadingFile);
     if (root) {
@@ -78,5 +78,5 @@ void MiniLoadingLayer::tick(float) {
 void MiniLoadingLayer::onFinishLoadingCallbakc() {
     unschedule(kTickKey);
     MiniGTools::getInstance()->hideNativeAd();
-    if (engine::Scene* scene = MiniGame::createScene()) engine::Director::get()->replaceScene(scene);
+    if (engine::Scene* scene = MiniGame::createScene()) engine::Director::getInstance()->replaceScene(scene);
 }

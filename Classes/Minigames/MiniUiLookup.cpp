@@ -6,7 +6,7 @@ namespace mini_screen {
 
 void FillWindow(engine::Node* node) {
     if (!node) return;
-    const engine::Size win = engine::Director::get()->winSize();
+    const engine::Size win = engine::Director::getInstance()->winSize();
     const engine::Size size = node->getContentSize();
     node->setAnchorPoint(engine::Vec2::ZERO);
     node->setPosition(engine::Vec2::ZERO);
@@ -17,7 +17,7 @@ void FillWindow(engine::Node* node) {
 float PlaceTopBar(engine::Node* root) {
     engine::Node* top = MiniFind<engine::Node>(root, "Panel_Top");
     if (!top) return 0.0f;
-    const engine::Size win = engine::Director::get()->winSize();
+    const engine::Size win = engine::Director::getInstance()->winSize();
     const float height = top->getContentSize().height;
     top->setPositionY(win.height - height);
     return height;
@@ -25,14 +25,14 @@ float PlaceTopBar(engine::Node* root) {
 
 void PlaceAtRight(engine::Node* button) {
     if (!button) return;
-    const engine::Size win = engine::Director::get()->winSize();
+    const engine::Size win = engine::Director::getInstance()->winSize();
     button->setPositionX(win.width - button->getContentSize().width / 2 - 10);
 }
 
 void PlaceBar(engine::Node* root) {
     engine::Node* bar = MiniFind<engine::Node>(root, "Image_Bar");
     if (!bar) return;
-    const engine::Size win = engine::Director::get()->winSize();
+    const engine::Size win = engine::Director::getInstance()->winSize();
     const engine::Size size = bar->getContentSize();
     bar->setPosition(0, win.height - size.height);
     if (size.width > 0) bar->setScaleX(win.width / size.width);

@@ -1,11 +1,18 @@
 #include "desktop/Glue.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "desktop/ScriptRunner.h"
@@ -49,7 +56,8 @@ JavaVM* startJvm(const Options& opt, const std::string& outDir) {
         engine::logError("desktop: running without the host");
         return nullptr;
     }
-    if (!engine::java::attach(vm, kHostClass)) engine::logError("desktop: host class %s not found", kHostClass);
+    if (!engine::java::attach(vm, kHostClass))
+        engine::logError("desktop: host class %s not found in %s", kHostClass, jar.c_str());
     std::string writable = engine::FileUtils::getInstance()->writablePath();
     engine::java::callStatic<void>(kHostClass, "configure", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
                                    outDir + "/host.txt", opt.hostConfig, writable);
@@ -63,12 +71,153 @@ std::string absolute(const std::string& p) {
     return ec ? p : a.lexically_normal().string();
 }
 
+// The screen is one texture: larger sides than this are refused by the driver.
+constexpr long kMaxFrameSide = 8192;
+
+template <typename T>
+bool wholeNumber(const std::string& text, T min, T max, T& out) {
+    T v{};
+    const char* end = text.data() + text.size();
+    auto r = std::from_chars(text.data(), end, v);
+    if (r.ec != std::errc() || r.ptr != end || v < min || v > max) return false;
+    out = v;
+    return true;
+}
+
+bool frameSize(const std::string& text, int& w, int& h) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    long lw = 0, lh = 0;
+    if (!wholeNumber(text.substr(0, x), 1L, kMaxFrameSide, lw) || !wholeNumber(text.substr(x + 1), 1L, kMaxFrameSide, lh))
+        return false;
+    w = static_cast<int>(lw);
+    h = static_cast<int>(lh);
+    return true;
+}
+
+// "" when path names a folder or nothing yet (made later); else why it cannot be one.
+std::string notAFolder(const std::string& path, bool mustExist) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::file_status st = fs::status(path, ec);
+    if (st.type() == fs::file_type::not_found) return mustExist ? "no such folder" : "";
+    if (ec) return ec.message();
+    return fs::is_directory(st) ? "" : "not a folder";
+}
+
+std::string notAFile(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::file_status st = fs::status(path, ec);
+    if (st.type() == fs::file_type::not_found) return "no such file";
+    if (ec) return ec.message();
+    if (fs::is_directory(st)) return "a folder, not a file";
+    if (::access(path.c_str(), R_OK) != 0) return std::strerror(errno);
+    return "";
+}
+
+// The whole file, or false with the reason (a folder and a read error included).
+bool readWholeFile(const std::string& path, std::string& text, std::string& why) {
+    why = notAFile(path);
+    if (!why.empty()) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = std::strerror(errno);
+        return false;
+    }
+    std::ostringstream all;
+    all << in.rdbuf();
+    if (in.bad()) {
+        why = "read error";
+        return false;
+    }
+    text = all.str();
+    return true;
+}
+
 }  // namespace
+
+std::string usage() {
+    return "usage: velmora-desktop [options]\n"
+           "  --assets DIR        game assets, an existing folder (Resources)\n"
+           "  --writable DIR      preferences and photos (run/writable)\n"
+           "  --out DIR           log.txt, audio.txt, host.txt and screenshots (run/out)\n"
+           "  --frame WxH         window size in pixels, each side 1 to 8192 (640x960)\n"
+           "  --script FILE       input script to replay\n"
+           "  --frames N          frames to run, 0 or more (the script's end, else unlimited)\n"
+           "  --seed N            random seed, 0 to 18446744073709551615 (1)\n"
+           "  --realtime          one frame per 1/60 s of wall time (off: flat out)\n"
+           "  --jvm, --no-jvm     host the stand-in activity in a JVM (on when built with it)\n"
+           "  --host-jar FILE     the stand-in host's jar (the one built)\n"
+           "  --host-config FILE  the stand-in host's key=value answers\n"
+           "  --jni-check         run the JVM with -Xcheck:jni\n"
+           "  --help              this text\n";
+}
+
+Arguments parseArguments(int argc, const char* const* argv, Options& opt, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") return Arguments::Help;
+        if (a == "--realtime") opt.realtime = true;
+        else if (a == "--jvm") opt.jvm = true;
+        else if (a == "--no-jvm") opt.jvm = false;
+        else if (a == "--jni-check") opt.jniCheck = true;
+        else if (a == "--assets" || a == "--writable" || a == "--out" || a == "--script" || a == "--frame" ||
+                 a == "--frames" || a == "--seed" || a == "--host-jar" || a == "--host-config") {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return Arguments::Bad;
+            }
+            const std::string v = argv[++i];
+            auto bad = [&](const std::string& why) {
+                error = a + " " + v + ": " + why;
+                return Arguments::Bad;
+            };
+            if (v.empty()) return bad("empty");
+            if (a == "--assets") opt.assets = v;
+            else if (a == "--writable") opt.writable = v;
+            else if (a == "--out") opt.out = v;
+            else if (a == "--script") opt.script = v;
+            else if (a == "--host-jar") opt.hostJar = v;
+            else if (a == "--host-config") opt.hostConfig = v;
+            else if (a == "--frame" && !frameSize(v, opt.frameW, opt.frameH))
+                return bad("expected WxH, each side 1 to 8192 pixels");
+            else if (a == "--frames" && !wholeNumber(v, 0L, std::numeric_limits<long>::max(), opt.frames))
+                return bad("expected a whole number of frames, 0 or more");
+            else if (a == "--seed" && !wholeNumber(v, uint64_t(0), std::numeric_limits<uint64_t>::max(), opt.seed))
+                return bad("expected a whole number 0 to 18446744073709551615");
+        } else {
+            error = "unknown argument " + a;
+            return Arguments::Bad;
+        }
+    }
+    return Arguments::Run;
+}
+
+bool checkOptions(const Options& opt, std::string& error) {
+    auto bad = [&](const char* arg, const std::string& value, const std::string& why) {
+        error = std::string(arg) + " " + value + ": " + why;
+        return false;
+    };
+    std::string why;
+    if (!(why = notAFolder(opt.assets, true)).empty()) return bad("--assets", opt.assets, why);
+    if (!(why = notAFolder(opt.writable, false)).empty()) return bad("--writable", opt.writable, why);
+    if (!(why = notAFolder(opt.out, false)).empty()) return bad("--out", opt.out, why);
+    if (!opt.script.empty() && !(why = notAFile(opt.script)).empty()) return bad("--script", opt.script, why);
+    if (!opt.hostJar.empty() && !(why = notAFile(opt.hostJar)).empty()) return bad("--host-jar", opt.hostJar, why);
+    if (!opt.hostConfig.empty() && !(why = notAFile(opt.hostConfig)).empty())
+        return bad("--host-config", opt.hostConfig, why);
+    return true;
+}
 
 int run(const Options& opt, engine::Application* (*factory)()) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::create_directories(opt.out, ec);
+    if (ec) {
+        std::fprintf(stderr, "desktop: --out %s: cannot be made: %s\n", opt.out.c_str(), ec.message().c_str());
+        return 2;
+    }
     auto logFile = std::make_shared<std::ofstream>(fs::path(opt.out) / "log.txt", std::ios::trunc);
     auto logMutex = std::make_shared<std::mutex>();
     engine::setLogSink([logFile, logMutex](engine::LogLevel level, const std::string& text) {
@@ -83,16 +232,16 @@ int run(const Options& opt, engine::Application* (*factory)()) {
 
     ScriptRunner script;
     if (!opt.script.empty()) {
-        std::ifstream in(opt.script);
-        if (!in) {
-            engine::logError("desktop: cannot read script %s", opt.script.c_str());
+        std::string text, why;
+        if (!readWholeFile(opt.script, text, why)) {
+            engine::logError("desktop: cannot read script %s: %s", opt.script.c_str(), why.c_str());
+            engine::setLogSink(nullptr);
             return 2;
         }
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         int line = 0;
-        std::string why;
         if (!script.load(text, &line, &why)) {
             engine::logError("desktop: %s line %d: %s", opt.script.c_str(), line, why.c_str());
+            engine::setLogSink(nullptr);
             return 2;
         }
     }
@@ -109,7 +258,7 @@ int run(const Options& opt, engine::Application* (*factory)()) {
 #endif
 
     std::unique_ptr<engine::Application> app(factory());
-    engine::Director* director = engine::Director::get();
+    engine::Director* director = engine::Director::getInstance();
     engine::View* view = engine::View::create("Velmora", engine::Rect(0, 0, static_cast<float>(opt.frameW),
                                                                       static_cast<float>(opt.frameH)));
     director->setView(view);
@@ -175,9 +324,9 @@ int run(const Options& opt, engine::Application* (*factory)()) {
 
     app.reset();  // the game's teardown runs with the engine up
     director->end();
-    // GL objects go while their context is still current.
+    // GL objects go while their context is still current. Destroy only: the game's teardown
+    // may have destroyed these already, and a getInstance here would recreate them.
     engine::AnimationCache::destroyInstance();
-    engine::ArmatureStore::getInstance()->purge();
     engine::ArmatureStore::destroyInstance();
     engine::FrameCache::destroyInstance();
     engine::TextureCache::destroyInstance();

@@ -28,13 +28,13 @@ bool parseInt(const std::string& s, int* out) {
 }
 
 engine::Vec2 toPixel(float x, float y) {
-    engine::View* v = engine::Director::get()->view();
+    engine::View* v = engine::Director::getInstance()->view();
     return v ? v->designToPixel(x, y) : engine::Vec2(x, y);
 }
 
 void touch(const std::string& op, int id, float x, float y) {
     engine::Vec2 p = toPixel(x, y);
-    engine::InputQueue* in = engine::Director::get()->input();
+    engine::InputQueue* in = engine::Director::getInstance()->input();
     if (op == "down") in->touchesBegan(1, &id, &p.x, &p.y);
     if (op == "move") in->touchesMoved(1, &id, &p.x, &p.y);
     if (op == "up") in->touchesEnded(1, &id, &p.x, &p.y);
@@ -86,6 +86,8 @@ bool ScriptRunner::load(const std::string& text, int* errorLine, std::string* er
                 return fail("accel takes X Y Z");
         } else if (c.op == "wait") {
             if (n == 1 && parseFloat(c.args[0], &f) && f >= 0) {
+                // Counted in frames, which an int holds.
+                if (double(f) * 60.0 > 1e9) return fail("wait S is at most 16666666 s");
             } else if (n == 2 && c.args[0] == "frames" && parseInt(c.args[1], &i) && i >= 0) {
             } else {
                 return fail("wait takes S or frames N");
@@ -141,11 +143,11 @@ void ScriptRunner::execute(const Command& c) {
         upX_ = std::stof(a[0]);
         upY_ = std::stof(a[1]);
     } else if (c.op == "back") {
-        Director::get()->input()->key(engine::KeyCode::Back, true);
-        Director::get()->input()->key(engine::KeyCode::Back, false);
+        Director::getInstance()->input()->key(engine::KeyCode::Back, true);
+        Director::getInstance()->input()->key(engine::KeyCode::Back, false);
     } else if (c.op == "accel") {
-        Director::get()->input()->acceleration(std::stod(a[0]), std::stod(a[1]), std::stod(a[2]),
-                                               Director::get()->time());
+        Director::getInstance()->input()->acceleration(std::stod(a[0]), std::stod(a[1]), std::stod(a[2]),
+                                               Director::getInstance()->time());
     } else if (c.op == "wait") {
         if (a[0] == "frames") {
             waitFrames_ = std::stoi(a[1]);

@@ -34,17 +34,17 @@ TEST(Script, TapIsDownNowUpNextFrameAndWaitsCountFrames) {
     std::vector<std::string> seen;
     auto* l = TouchListener::create();
     l->onBegan = [&](Touch* t, Event*) {
-        seen.push_back("began@" + std::to_string(Director::get()->frameCount()) + " " +
+        seen.push_back("began@" + std::to_string(Director::getInstance()->frameCount()) + " " +
                        std::to_string(static_cast<int>(t->location().x)) + "," +
                        std::to_string(static_cast<int>(t->location().y)));
         return true;
     };
-    l->onEnded = [&](Touch*, Event*) { seen.push_back("ended@" + std::to_string(Director::get()->frameCount())); };
-    Director::get()->events()->addWithSceneGraphPriority(l, scene);
+    l->onEnded = [&](Touch*, Event*) { seen.push_back("ended@" + std::to_string(Director::getInstance()->frameCount())); };
+    Director::getInstance()->events()->addWithSceneGraphPriority(l, scene);
     desktop::ScriptRunner r;
     std::vector<std::string> marks;
     desktop::ScriptRunner::Hooks hooks;
-    hooks.host = [&](const std::string& e) { marks.push_back(e + "@" + std::to_string(Director::get()->frameCount())); };
+    hooks.host = [&](const std::string& e) { marks.push_back(e + "@" + std::to_string(Director::getInstance()->frameCount())); };
     r.setHooks(hooks);
     ASSERT_TRUE(r.load("tap 100 200\nwait frames 3\nhost video-complete\nquit\nhost never\n", nullptr, nullptr));
     uint64_t start = h.frame();

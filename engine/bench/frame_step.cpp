@@ -21,7 +21,7 @@ static void BM_FrameStep(benchmark::State& state) {
     }
     h.step();
     for (auto _ : state) {
-        Director::get()->stepFrame(1.0f / 60.0f);
+        Director::getInstance()->stepFrame(1.0f / 60.0f);
     }
     state.SetItemsProcessed(state.iterations() * nodes);
 }
@@ -37,7 +37,7 @@ static void BM_FrameStepSparse(benchmark::State& state) {
         if (i % 4 == 0) n->runAction(RepeatForever::create(RotateBy::create(1.0f, 360)));
     }
     h.step();
-    for (auto _ : state) Director::get()->stepFrame(1.0f / 60.0f);
+    for (auto _ : state) Director::getInstance()->stepFrame(1.0f / 60.0f);
 }
 BENCHMARK(BM_FrameStepSparse)->Unit(benchmark::kMicrosecond);
 

@@ -73,7 +73,7 @@ static void BM_ParticleDraw(benchmark::State& state) {
     }
     {
         Renderer renderer;
-        Director::get()->setRenderer(&renderer);
+        Director::getInstance()->setRenderer(&renderer);
         std::vector<uint8_t> white(8 * 8 * 4, 255);
         RefPtr<Texture> tex(Texture::fromRGBA(8, 8, white.data(), true));
         auto systems = fullSystems(tex.get());
@@ -92,7 +92,7 @@ static void BM_ParticleDraw(benchmark::State& state) {
         rt.reset();
         tex.reset();
         PoolManager::drain();
-        Director::get()->setRenderer(nullptr);
+        Director::getInstance()->setRenderer(nullptr);
     }
 }
 BENCHMARK(BM_ParticleDraw)->Unit(benchmark::kMicrosecond);

@@ -35,7 +35,7 @@ struct GL {
     GL() {
         if (!context) return;
         renderer = std::make_unique<Renderer>();
-        Director::get()->setRenderer(renderer.get());
+        Director::getInstance()->setRenderer(renderer.get());
         // A soft round brush, premultiplied.
         std::vector<uint8_t> px;
         for (int y = 0; y < kBrush; ++y)
@@ -154,7 +154,7 @@ BENCHMARK(BM_SameQuadsInBareGL)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_FrameOf300Sprites(benchmark::State& state) {
     if (!gl().context) return state.SkipWithError("no GL context");
-    Director* d = Director::get();
+    Director* d = Director::getInstance();
     View* view = View::create("bench", Rect(0, 0, 640, 960), 1.0f);
     view->setDesignResolutionSize(640, 960);
     d->setView(view);

@@ -25,9 +25,9 @@ Harness::Harness() : Harness(Options()) {}
 Harness::Harness(const Options& options) {
     logs_ = std::make_unique<LogCapture>(options.echoLog || std::getenv("ENGINE_TEST_ECHO_LOG"));
     clock_ = std::make_unique<ScopedClock>();
-    Director::get()->end();
+    Director::getInstance()->end();
     ParticleSystem::resetSeedSequence();  // particle runs repeat from one harness to the next
-    Director* d = Director::get();
+    Director* d = Director::getInstance();
     char tmpl[] = "/tmp/engine-test-XXXXXX";
     if (char* dir = mkdtemp(tmpl)) writable_ = std::string(dir) + "/";
     Preferences::destroyInstance();
@@ -47,7 +47,7 @@ Harness::Harness(const Options& options) {
 }
 
 Harness::~Harness() {
-    Director::get()->end();
+    Director::getInstance()->end();
     PoolManager::drain();
     renderer_.reset();
     Preferences::destroyInstance();
@@ -61,7 +61,7 @@ Harness::~Harness() {
 void Harness::step(int frames, float dt) {
     for (int i = 0; i < frames; ++i) {
         clock_->clock().advance(dt);
-        Director::get()->stepFrame(dt);
+        Director::getInstance()->stepFrame(dt);
     }
 }
 
@@ -71,10 +71,10 @@ void Harness::advance(float seconds) {
     step(frames);
 }
 
-void Harness::setDrawing(bool on) { Director::get()->setRenderer(on ? renderer_.get() : nullptr); }
+void Harness::setDrawing(bool on) { Director::getInstance()->setRenderer(on ? renderer_.get() : nullptr); }
 
 Color4B Harness::pixel(const Vec2& p) const {
-    View* v = Director::get()->view();
+    View* v = Director::getInstance()->view();
     if (!renderer_ || !renderer_->screen() || !v) return Color4B(0, 0, 0, 0);
     const Vec2 px = v->designToPixel(p.x, p.y);  // from the top-left
     const int x = static_cast<int>(px.x), y = static_cast<int>(v->frameSize().height - px.y);
@@ -86,34 +86,34 @@ Color4B Harness::pixel(const Vec2& p) const {
     return Color4B(rgba[0], rgba[1], rgba[2], rgba[3]);
 }
 
-uint64_t Harness::frame() const { return Director::get()->frameCount(); }
+uint64_t Harness::frame() const { return Director::getInstance()->frameCount(); }
 
 Scene* Harness::runScene(Scene* scene) {
-    Director::get()->replaceScene(scene);
+    Director::getInstance()->replaceScene(scene);
     step();
     return scene;
 }
 
 Vec2 Harness::toPixel(const Vec2& p) const {
-    View* v = Director::get()->view();
+    View* v = Director::getInstance()->view();
     return v ? v->designToPixel(p.x, p.y) : p;
 }
 
 void Harness::touchDown(int id, const Vec2& p) {
     Vec2 px = toPixel(p);
-    Director::get()->input()->touchesBegan(1, &id, &px.x, &px.y);
+    Director::getInstance()->input()->touchesBegan(1, &id, &px.x, &px.y);
 }
 void Harness::touchMove(int id, const Vec2& p) {
     Vec2 px = toPixel(p);
-    Director::get()->input()->touchesMoved(1, &id, &px.x, &px.y);
+    Director::getInstance()->input()->touchesMoved(1, &id, &px.x, &px.y);
 }
 void Harness::touchUp(int id, const Vec2& p) {
     Vec2 px = toPixel(p);
-    Director::get()->input()->touchesEnded(1, &id, &px.x, &px.y);
+    Director::getInstance()->input()->touchesEnded(1, &id, &px.x, &px.y);
 }
 void Harness::touchCancel(int id, const Vec2& p) {
     Vec2 px = toPixel(p);
-    Director::get()->input()->touchesCancelled(1, &id, &px.x, &px.y);
+    Director::getInstance()->input()->touchesCancelled(1, &id, &px.x, &px.y);
 }
 
 void Harness::tap(const Vec2& p) {
@@ -124,8 +124,8 @@ void Harness::tap(const Vec2& p) {
 }
 
 void Harness::back() {
-    Director::get()->input()->key(KeyCode::Back, true);
-    Director::get()->input()->key(KeyCode::Back, false);
+    Director::getInstance()->input()->key(KeyCode::Back, true);
+    Director::getInstance()->input()->key(KeyCode::Back, false);
 }
 
 }  // namespace engine::testing

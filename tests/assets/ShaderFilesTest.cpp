@@ -28,11 +28,11 @@ protected:
         FileUtils::getInstance()->setResourceRoot(GAME_RESOURCES);
         if (!engine::testing::sharedRenderContext()) GTEST_SKIP() << "no GL context on this machine";
         renderer_ = std::make_unique<Renderer>();
-        Director::get()->setRenderer(renderer_.get());
+        Director::getInstance()->setRenderer(renderer_.get());
     }
     void TearDown() override {
         PoolManager::drain();
-        Director::get()->setRenderer(nullptr);
+        Director::getInstance()->setRenderer(nullptr);
         renderer_.reset();
         TextureCache::destroyInstance();
         FileUtils::destroyInstance();

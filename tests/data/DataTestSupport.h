@@ -19,28 +19,14 @@
 #include "KVData/KVStaticUITbl.h"
 #include "KVData/KVStaticUnlockTbl.h"
 #include "KVData/KVUserInfo.h"
+#include "KVResetList.h"
 #include "engine/base/PoolManager.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Preferences.h"
 #include "engine/testing/Harness.h"
 
 // Every singleton of the data layer back to a fresh process.
-inline void ResetGameData() {
-    KVUserInfo::SharedUserInfo()->ResetForTests();
-    KVRuntimeInfo::SharedRuntimeInfo()->ResetForTests();
-    FsmScheduler::SharedFsmScheduler()->Clear();
-    KVAniTbl::SharedAniTbl()->Clear();
-    KVAudioTbl::SharedAudioTbl()->Clear();
-    KVParticleTbl::SharedParticalTbl()->Clear();
-    KVStaticItemTbl::SharedStaticItemTbl()->Clear();
-    KVStaticMonsterTbl::SharedStaticMonsterTbl()->Clear();
-    KVStaticResTbl::SharedStaticResTbl()->ResetForTests();
-    KVStaticRoleTbl::SharedStaticRoleTbl()->Clear();
-    KVStaticUIBackgroundTbl::SharedStaticUIBackgroundTbl()->Clear();
-    KVStaticUITbl::SharedStaticUITbl()->Clear();
-    KVStaticUnlockTbl::SharedStaticUnlockTbl()->Clear();
-    engine::PoolManager::drain();
-}
+inline void ResetGameData() { KVResetSingletons(); }
 
 // A harness rooted at the fixture folder, a fresh store and fresh data singletons.
 class DataTest : public ::testing::Test {

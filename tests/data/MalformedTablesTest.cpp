@@ -133,3 +133,90 @@ TEST_F(MalformedTablesTest, EachFixtureLogsAndLoadsWhatItCan) {
 }
 
 }  // namespace
+
+namespace {
+
+// A million levels of nesting in any table or the configuration: refused with the
+// file's name, the table stays empty, and the stack is never at risk.
+TEST_F(DataTest, TablesNestedAMillionDeepAreRefusedNamingTheFile) {
+    const std::size_t kDepth = 1000000;
+    const std::string arrays = std::string(kDepth, '[') + std::string(kDepth, ']');
+    std::string objects;
+    for (std::size_t i = 0; i < kDepth; ++i) objects += "{\"a\":";
+    objects += std::string(kDepth, '}');
+    const std::string inRow = "[{\"ClassID\": 1, \"Name\": " + std::string(kDepth, '[');
+
+    struct Case {
+        const char* name;
+        const std::string& text;
+        std::function<bool(const std::string& path)> load_is_empty;
+    };
+    const Case cases[] = {
+        {"config.json", arrays,
+         [](const std::string& p) {
+             KVConfigTbl t;
+             return t.Load(p) && t.document().IsNull() && t.static_item_tbl_file().empty();
+         }},
+        {"items.json", inRow,
+         [](const std::string& p) {
+             KVStaticItemTbl t;
+             return t.Load(p) && t.static_items().empty();
+         }},
+        {"monsters.json", objects,
+         [](const std::string& p) {
+             KVStaticMonsterTbl t;
+             return t.Load(p) && t.static_monsters().empty();
+         }},
+        {"audio.json", inRow,
+         [](const std::string& p) {
+             KVAudioTbl t;
+             return t.Load(p) && t.audios().empty();
+         }},
+        {"ani.json", arrays,
+         [](const std::string& p) {
+             KVAniTbl t;
+             return t.Load(p) && t.anis().empty();
+         }},
+        {"particle.json", objects,
+         [](const std::string& p) {
+             KVParticleTbl t;
+             return t.Load(p) && t.document().IsNull();
+         }},
+        {"role.json", arrays,
+         [](const std::string& p) {
+             KVStaticRoleTbl t;
+             return t.Load(p) && t.static_roles().empty();
+         }},
+        {"ui.json", inRow,
+         [](const std::string& p) {
+             KVStaticUITbl t;
+             return t.Load(p) && t.static_ui_tbl().empty();
+         }},
+        {"ui_bg.json", arrays,
+         [](const std::string& p) {
+             KVStaticUIBackgroundTbl t;
+             return t.Load(p) && t.static_ui_background_tbl().empty();
+         }},
+        {"unlock.json", objects,
+         [](const std::string& p) {
+             KVStaticUnlockTbl t;
+             return t.Load(p) && t.unlocks().empty();
+         }},
+        {"res.json", arrays,
+         [](const std::string& p) {
+             KVStaticResTbl t;
+             return t.Load(p, p) && t.static_icon_res_tbl().empty() && t.static_game_res_tbl().empty();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = WriteFile(c.name, c.text);
+        logs().clear();
+        EXPECT_TRUE(c.load_is_empty(path));
+        EXPECT_TRUE(logs().contains("table " + path + ": not valid JSON (nested deeper than 512 levels at offset"))
+            << (logs().lines().empty() ? "" : logs().lines().front());
+        engine::PoolManager::drain();
+    }
+}
+
+}  // namespace

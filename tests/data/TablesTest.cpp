@@ -43,7 +43,7 @@ TEST_F(TablesTest, LayoutBackgroundAndHeroineTables) {
 }
 
 TEST_F(TablesTest, ItemRowAndMoveRangeWidening) {
-    engine::Director::get()->view()->setDesignResolutionSize(640, 1138);
+    engine::Director::getInstance()->view()->setDesignResolutionSize(640, 1138);
     KVStaticItemTbl items;
     ASSERT_TRUE(items.Load(WriteFile("items.json", R"([
       {"ClassID": 12, "Name": "Qudou", "Target": "{52,53}", "Lock": 0, "ConfigPos": "{3,4}",

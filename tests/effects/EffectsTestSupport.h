@@ -8,6 +8,7 @@
 #include "KVData/KVAniTbl.h"
 #include "KVData/KVParticleTbl.h"
 #include "KVData/KVStaticUITbl.h"
+#include "KVResetList.h"
 #include "KVScene/KVLayoutLogic.h"
 #include "engine/anim/ArmatureData.h"
 #include "engine/base/PoolManager.h"
@@ -50,11 +51,7 @@ protected:
     void TearDown() override {
         logic_ = nullptr;
         scene_ = nullptr;
-        KVAniTbl::SharedAniTbl()->Clear();
-        KVParticleTbl::SharedParticalTbl()->Clear();
-        KVStaticUITbl::SharedStaticUITbl()->Clear();
-        engine::ui::LayoutReader::getInstance()->purge();
-        engine::ui::Timelines::destroyInstance();
+        KVResetSingletons();
         engine::ArmatureStore::destroyInstance();
         engine::PoolManager::drain();
         harness_.reset();

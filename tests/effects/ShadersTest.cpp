@@ -240,7 +240,7 @@ protected:
     // The screenshot's pixel at a design point (the frame is the 640 x 960 design).
     std::vector<int> Shot(int x, int y) {
         h().step();
-        EXPECT_TRUE(engine::Director::get()->captureScreen("shots/effects.png"));
+        EXPECT_TRUE(engine::Director::getInstance()->captureScreen("shots/effects.png"));
         engine::Image shot;
         EXPECT_TRUE(shot.initWithFile(h().writableDir() + "shots/effects.png"));
         const std::size_t at = (static_cast<std::size_t>(960 - 1 - y) * 640 + static_cast<std::size_t>(x)) * 4;

@@ -8,6 +8,7 @@
 
 #include "FSM/Fsm.h"
 #include "FSM/FsmScheduler.h"
+#include "KVResetList.h"
 #include "engine/base/PoolManager.h"
 #include "engine/base/RefPtr.h"
 
@@ -85,11 +86,8 @@ inline Trace Take(Trace& trace) {
 // Autoreleased objects of a test go at its end; the shared scheduler starts empty.
 class FsmTestBase : public ::testing::Test {
 protected:
-    void SetUp() override { FsmScheduler::SharedFsmScheduler()->Clear(); }
-    void TearDown() override {
-        FsmScheduler::SharedFsmScheduler()->Clear();
-        engine::PoolManager::drain();
-    }
+    void SetUp() override { KVResetSingletons(); }
+    void TearDown() override { KVResetSingletons(); }
 
     // A machine held by the test alone, with leaf children of the given ids.
     engine::RefPtr<Fsm> MakeFsm(std::initializer_list<int> leaf_ids, bool active = true) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "KVResetList.h"
 #include "KVScene/KVDataLevel.h"
 #include "KVScene/KVHostActivity.h"
 #include "engine/java/Java.h"
@@ -52,7 +53,7 @@ inline void JNICALL OnLoad(JNIEnv*, jclass) {
 class HostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        KVDataLevel::deleteInstance();
+        KVResetSingletons();
         record_ = harness_.writableDir() + "host.txt";
         config_ = harness_.writableDir() + "host.cfg";
     }
@@ -61,7 +62,7 @@ protected:
         if (engine::java::attached()) {
             engine::java::callStatic<void>(kHostActivityClassPath, "awaitVideos", "()V");
         }
-        KVDataLevel::deleteInstance();
+        KVResetSingletons();
         engine::java::detach();
     }
 

@@ -150,7 +150,7 @@ TEST_F(HostTest, AdRectanglesAreScaledAboutTheirCentreAndSentInScreenPixels) {
     LoadHost("adsLoaded=true\n");
     // 1440x1920 is wider than 2:3: the design size is 720x960, a resolution scale of
     // (1.125, 1) and two screen pixels per point.
-    engine::View* view = engine::Director::get()->view();
+    engine::View* view = engine::Director::getInstance()->view();
     view->setFrameSize(1440, 1920);
     ASSERT_TRUE(view->setDesignResolutionSize(720, 960));
     KVDataLevel* bridge = KVDataLevel::sharedInstance();

@@ -131,7 +131,7 @@ protected:
     }
 
     engine::testing::Harness& h() { return *harness_; }
-    engine::Director* director() { return engine::Director::get(); }
+    engine::Director* director() { return engine::Director::getInstance(); }
     engine::Scene* running() { return director()->runningScene(); }
     // The first child of the running scene as the wanted layer, null otherwise.
     template <class T>

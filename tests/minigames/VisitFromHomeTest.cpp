@@ -26,7 +26,7 @@ protected:
     }
     template <class T>
     T* top() {
-        engine::Scene* s = engine::Director::get()->runningScene();
+        engine::Scene* s = engine::Director::getInstance()->runningScene();
         if (!s) return nullptr;
         for (engine::Node* c : s->children())
             if (auto* t = dynamic_cast<T*>(c)) return t;
@@ -36,14 +36,14 @@ protected:
         shots_.push_back(name);
         const char* dir = std::getenv("VELMORA_SHOT_DIR");
         if (!dir || !*dir) return;
-        EXPECT_TRUE(engine::Director::get()->captureScreen(std::string(dir) + "/" + name + ".png")) << name;
+        EXPECT_TRUE(engine::Director::getInstance()->captureScreen(std::string(dir) + "/" + name + ".png")) << name;
     }
     engine::Vec2 Centre(engine::Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()); }
     engine::Node* Find(engine::Node* root, const std::string& name) {
         return root ? root->findDescendantByName(name) : nullptr;
     }
     bool AtHomePage() {
-        engine::Director* d = engine::Director::get();
+        engine::Director* d = engine::Director::getInstance();
         return scenes()->current_scene() && scenes()->current_scene_id() == kSceneHomePage && !d->isInTransition() &&
                d->runningScene() == scenes()->current_scene() && !scenes()->IsSwitching();
     }
@@ -99,7 +99,7 @@ TEST_F(VisitFromHomeTest, LoadingListEachPreviewAndTheClose) {
     }
     h().tap(Centre(Find(list, "Button_Close")));
     h().step(3);
-    EXPECT_EQ(engine::Director::get()->runningScene(), home);
+    EXPECT_EQ(engine::Director::getInstance()->runningScene(), home);
     EXPECT_EQ(wins, 0);
     EXPECT_EQ(others, 1);
     h().advance(1.0f);

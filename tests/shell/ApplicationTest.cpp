@@ -36,7 +36,7 @@ protected:
         ASSERT_GE(StepUntil([&] { return AtHomePage(); }, 400), 0);
     }
     bool AtHomePage() {
-        engine::Director* d = engine::Director::get();
+        engine::Director* d = engine::Director::getInstance();
         return scenes()->current_scene() && scenes()->current_scene_id() == kSceneHomePage && !d->isInTransition() &&
                d->runningScene() == scenes()->current_scene() && !scenes()->IsSwitching();
     }
@@ -51,7 +51,7 @@ TEST_F(LaunchTest, SplashForOneSecondThenTheAdRequestTablesAndTheLoadingSceneWit
     const std::vector<std::string> before = SearchPaths();
     Launch();
     h().step();
-    engine::RefPtr<engine::Scene> splash(engine::Director::get()->runningScene());
+    engine::RefPtr<engine::Scene> splash(engine::Director::getInstance()->runningScene());
     ASSERT_TRUE(splash);
     EXPECT_EQ(dynamic_cast<KVSceneWorld*>(splash.get()), nullptr);
     ASSERT_EQ(splash->childrenCount(), 1u);
@@ -71,13 +71,13 @@ TEST_F(LaunchTest, SplashForOneSecondThenTheAdRequestTablesAndTheLoadingSceneWit
     EXPECT_FALSE(h().logs().contains("ShowHomePageFullAD"));
     EXPECT_TRUE(KVStaticUITbl::SharedStaticUITbl()->static_ui_tbl().empty());
     EXPECT_EQ(scenes()->current_scene(), nullptr);
-    EXPECT_EQ(engine::Director::get()->runningScene(), splash.get());
+    EXPECT_EQ(engine::Director::getInstance()->runningScene(), splash.get());
 
     h().step();  // 1.0 s
     EXPECT_EQ(h().logs().count("----------ShowHomePageFullAD isHaved = false"), 1u);
     EXPECT_EQ(KVStaticUITbl::SharedStaticUITbl()->static_ui_tbl().size(), 11u);
     EXPECT_NE(GlobalSchedule::instance(), nullptr);
-    EXPECT_EQ(engine::Director::get()->animationInterval(), 1.0 / 60.0);
+    EXPECT_EQ(engine::Director::getInstance()->animationInterval(), 1.0 / 60.0);
     paths.push_back("ui");
     paths.push_back("data");
     EXPECT_EQ(SearchPaths(), paths);
@@ -85,9 +85,9 @@ TEST_F(LaunchTest, SplashForOneSecondThenTheAdRequestTablesAndTheLoadingSceneWit
 
     // The loading scene takes the splash's place at once, with no fade.
     h().step();
-    EXPECT_FALSE(engine::Director::get()->isInTransition());
-    EXPECT_EQ(engine::Director::get()->runningScene(), scenes()->current_scene());
-    EXPECT_EQ(engine::Director::get()->sceneDepth(), 1u);
+    EXPECT_FALSE(engine::Director::getInstance()->isInTransition());
+    EXPECT_EQ(engine::Director::getInstance()->runningScene(), scenes()->current_scene());
+    EXPECT_EQ(engine::Director::getInstance()->sceneDepth(), 1u);
     EXPECT_EQ(splash->refCount(), 1);  // only this test holds it now
     EXPECT_FALSE(splash->isRunning());
 }
@@ -128,9 +128,9 @@ TEST_F(LaunchTest, BackgroundAndForeground) {
     // Before the loading screen has built anything: nothing to hide, nothing fails.
     Launch();
     app_->didEnterBackground();
-    EXPECT_FALSE(engine::Director::get()->isAnimating());
+    EXPECT_FALSE(engine::Director::getInstance()->isAnimating());
     app_->willEnterForeground();
-    EXPECT_TRUE(engine::Director::get()->isAnimating());
+    EXPECT_TRUE(engine::Director::getInstance()->isAnimating());
     EXPECT_FALSE(h().logs().contains("Assert failed"));
 
     ASSERT_GE(StepUntil([&] { return AtHomePage(); }, 400), 0);
@@ -270,7 +270,7 @@ TEST_F(LaunchTest, TeardownInOrderWithNothingReachedAfterItIsGone) {
         EXPECT_EQ(line.find("Assert failed"), std::string::npos) << line;
     }
     // The scene the engine still runs is empty: every layout tree went with the teardown.
-    engine::Scene* running = engine::Director::get()->runningScene();
+    engine::Scene* running = engine::Director::getInstance()->runningScene();
     ASSERT_NE(running, nullptr);
     EXPECT_EQ(running->childrenCount(), 0u);
 }
@@ -369,15 +369,15 @@ TEST_F(LaunchTest, LoadingStepsOnePerFrameInTheirOrder) {
 }
 
 TEST_F(LaunchTest, ASuppliedViewIsKeptAndAMissingOneIsMade) {
-    engine::View* supplied = engine::Director::get()->view();
+    engine::View* supplied = engine::Director::getInstance()->view();
     Launch();
-    EXPECT_EQ(engine::Director::get()->view(), supplied);
+    EXPECT_EQ(engine::Director::getInstance()->view(), supplied);
     app_.reset();
     ResetShell();
-    engine::Director::get()->end();  // no view at all now
-    ASSERT_EQ(engine::Director::get()->view(), nullptr);
+    engine::Director::getInstance()->end();  // no view at all now
+    ASSERT_EQ(engine::Director::getInstance()->view(), nullptr);
     Launch();
-    engine::View* made = engine::Director::get()->view();
+    engine::View* made = engine::Director::getInstance()->view();
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->title(), "Velmora");
     EXPECT_EQ(made->frameSize(), engine::Size(320, 480));
@@ -388,10 +388,10 @@ TEST_F(LaunchTest, TeardownDuringAFadeLetsBothScenesGo) {
     ReachHomePage();
     scenes()->GoToLevelSelectScreen();
     h().step(20);
-    ASSERT_TRUE(engine::Director::get()->isInTransition());
+    ASSERT_TRUE(engine::Director::getInstance()->isInTransition());
     engine::RefPtr<KVSceneWorld> coming(scenes()->current_scene());
     app_.reset();
-    engine::Director::get()->end();
+    engine::Director::getInstance()->end();
     EXPECT_EQ(coming->refCount(), 1);  // only this test holds it; the old one is gone (no leak)
 }
 

@@ -8,7 +8,7 @@ class FitResolutionTest : public ShellTest {
 protected:
     // The view of a device with that frame, fitted as the launch does.
     FitResolution* Fit(float fw, float fh) {
-        engine::Director::get()->setView(engine::View::create("t", engine::Rect(0, 0, fw, fh)));
+        engine::Director::getInstance()->setView(engine::View::create("t", engine::Rect(0, 0, fw, fh)));
         FitResolution* fit = FitResolution::SharedFitResolution();
         fit->InitResolutionInfo();
         return fit;
@@ -28,13 +28,13 @@ TEST_F(FitResolutionTest, FrameSizesGiveDesignSizesOfTheirOwnAspect) {
     };
     for (const Case& c : cases) {
         FitResolution* fit = Fit(c.fw, c.fh);
-        const engine::Size d = engine::Director::get()->view()->designResolutionSize();
+        const engine::Size d = engine::Director::getInstance()->view()->designResolutionSize();
         EXPECT_NEAR(d.width, c.dw, 0.01f) << c.fw << "x" << c.fh;
         EXPECT_NEAR(d.height, c.dh, 0.01f) << c.fw << "x" << c.fh;
         const engine::Vec2 s = fit->GetResolutionScale();
         EXPECT_NEAR(s.x, c.dw / 640, 1e-4f);
         EXPECT_NEAR(s.y, c.dh / 960, 1e-4f);
-        EXPECT_EQ(engine::Director::get()->view()->contentScaleFactor(), 1.0f);
+        EXPECT_EQ(engine::Director::getInstance()->view()->contentScaleFactor(), 1.0f);
         FitResolution::PurgeFitResolution();
     }
     EXPECT_EQ(FitResolution::instance(), nullptr);

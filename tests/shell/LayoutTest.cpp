@@ -22,7 +22,7 @@ protected:
         logic->set_durations(in, out);
         return logic;
     }
-    long Frame() const { return static_cast<long>(engine::Director::get()->frameCount()); }
+    long Frame() const { return static_cast<long>(engine::Director::getInstance()->frameCount()); }
 };
 
 TEST_F(LayoutLogicTest, EnterRefreshesAtOnceAndOpensAtLeastTwoStepsLater) {

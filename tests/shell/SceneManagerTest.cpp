@@ -22,7 +22,7 @@ protected:
         Settle();
         h().advance(0.6f);  // the background's late entry
     }
-    long Frame() const { return static_cast<long>(engine::Director::get()->frameCount()); }
+    long Frame() const { return static_cast<long>(engine::Director::getInstance()->frameCount()); }
 };
 
 TEST_F(SceneManagerTest, FirstSwitchReplacesTheRunningSceneWithoutFade) {
@@ -32,8 +32,8 @@ TEST_F(SceneManagerTest, FirstSwitchReplacesTheRunningSceneWithoutFade) {
     scenes()->GoToLoadingScreen();
     EXPECT_EQ(scenes()->current_scene_id(), kSceneLoading);
     h().step();
-    EXPECT_FALSE(engine::Director::get()->isInTransition());
-    EXPECT_EQ(engine::Director::get()->runningScene(), scenes()->current_scene());
+    EXPECT_FALSE(engine::Director::getInstance()->isInTransition());
+    EXPECT_EQ(engine::Director::getInstance()->runningScene(), scenes()->current_scene());
     EXPECT_EQ(splash->refCount(), 1);  // the engine let go of it; the manager never held it
     EXPECT_EQ(Entries(*journal_, "2:RefreshData").size(), 1u);
     EXPECT_FALSE(scenes()->IsSwitching());
@@ -108,7 +108,7 @@ TEST_F(SceneManagerTest, ASwitchAskedForDuringTheFadeIsRefused) {
     EXPECT_EQ(scenes()->current_scene_id(), kSceneLevelSelect);
     EXPECT_EQ(scenes()->current_scene(), coming);
     Settle();
-    EXPECT_EQ(engine::Director::get()->runningScene(), coming);
+    EXPECT_EQ(engine::Director::getInstance()->runningScene(), coming);
     // Once the fade is over the next switch goes through.
     scenes()->GoToHomePageScreen();
     EXPECT_EQ(scenes()->current_scene_id(), kSceneHomePage);
@@ -125,7 +125,7 @@ TEST_F(SceneManagerTest, ASceneThatCannotBeMadeLeavesEverythingAsItWas) {
     EXPECT_EQ(h().logs().count("Assert failed: next_scene_ is NULL !"), 5u);  // four opens and the end
     EXPECT_TRUE(shown->translates().size() == 4u);  // no close records were queued
     h().step(80);
-    EXPECT_EQ(engine::Director::get()->runningScene(), shown);
+    EXPECT_EQ(engine::Director::getInstance()->runningScene(), shown);
 }
 
 TEST_F(SceneManagerTest, BuildingBlocksWithoutScenesOnlyLog) {
@@ -186,7 +186,7 @@ TEST_F(MiniGameEntryTest, ResultsReachTheirCallbackOnlyAfterThePop) {
     for (const Case& c : {Case{1, 1, 0}, Case{0, 0, 1}, Case{2, 0, 1}, Case{7, 0, 0}}) {
         wins_ = quits_ = 0;
         Enter();
-        EXPECT_EQ(engine::Director::get()->sceneDepth(), 2u);
+        EXPECT_EQ(engine::Director::getInstance()->sceneDepth(), 2u);
         EXPECT_FALSE(world->isRunning());
         EXPECT_EQ(scenes()->current_scene(), world);
         EXPECT_EQ(scenes()->current_scene_id(), kSceneHomePage);
@@ -238,12 +238,12 @@ TEST_F(MiniGameEntryTest, ReenteringLeavesOneKeyListener) {
     GoHome();
     KVSceneWorld* world = scenes()->current_scene();
     ASSERT_NE(world->keyboard_listener(), nullptr);
-    const std::size_t listeners = engine::Director::get()->events()->listenerCount();
+    const std::size_t listeners = engine::Director::getInstance()->events()->listenerCount();
     Enter();
     MiniGTools::getInstance()->returnGameMainScene(2);
     h().step(2);
     EXPECT_NE(world->keyboard_listener(), nullptr);
-    EXPECT_EQ(engine::Director::get()->events()->listenerCount(), listeners);
+    EXPECT_EQ(engine::Director::getInstance()->events()->listenerCount(), listeners);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "KVData/KVStaticUITbl.h"
 #include "KVData/KVStaticUnlockTbl.h"
 #include "KVData/KVUserInfo.h"
+#include "KVResetList.h"
 #include "KVScene/FitResolution.h"
 #include "KVScene/KVLayoutLogic.h"
 #include "KVScene/KVLayoutManager.h"
@@ -39,42 +40,7 @@
 #include "engine/ui/Timelines.h"
 
 // Every singleton the shell touches back to a fresh process.
-inline void ResetShell() {
-    KVLayout::set_logic_factory(nullptr);
-    KVSceneManager::set_scene_factory(nullptr);
-    KVSceneManager::SharedSceneManager()->Clear();
-    KVLayoutManager::SharedLayoutManager()->Clear();
-    GlobalSchedule::Dispose();
-    KV::appEnd();
-    FitResolution::PurgeFitResolution();
-    MiniGTools* tools = MiniGTools::getInstance();
-    tools->_soundEnabledHook = nullptr;
-    tools->_nativeAdLoadedHook = nullptr;
-    tools->_showNativeAdHook = nullptr;
-    tools->_hideNativeAdHook = nullptr;
-    tools->_showLoadingNativeAdHook = nullptr;
-    tools->_showPop1Hook = tools->_showPop2Hook = tools->_pop2ConfirmHook = nullptr;
-    tools->_showNormalPopAdHook = tools->_hidePopAdHook = nullptr;
-    tools->_showBannerAdHook = tools->_hideBannerAdHook = nullptr;
-    tools->_rejectPopAndNativeHook = tools->_showRandomPopAvailableHook = nullptr;
-    tools->_resultCallback = nullptr;
-    KVUserInfo::SharedUserInfo()->ResetForTests();
-    KVRuntimeInfo::SharedRuntimeInfo()->ResetForTests();
-    FsmScheduler::SharedFsmScheduler()->Clear();
-    KVAniTbl::SharedAniTbl()->Clear();
-    KVAudioTbl::SharedAudioTbl()->Clear();
-    KVParticleTbl::SharedParticalTbl()->Clear();
-    KVStaticItemTbl::SharedStaticItemTbl()->Clear();
-    KVStaticMonsterTbl::SharedStaticMonsterTbl()->Clear();
-    KVStaticResTbl::SharedStaticResTbl()->ResetForTests();
-    KVStaticRoleTbl::SharedStaticRoleTbl()->Clear();
-    KVStaticUIBackgroundTbl::SharedStaticUIBackgroundTbl()->Clear();
-    KVStaticUITbl::SharedStaticUITbl()->Clear();
-    KVStaticUnlockTbl::SharedStaticUnlockTbl()->Clear();
-    engine::ui::LayoutReader::getInstance()->purge();
-    engine::ui::Timelines::destroyInstance();
-    engine::PoolManager::drain();
-}
+inline void ResetShell() { KVResetSingletons(); }
 
 inline std::string ShellFixtures() { return std::string(GAME_FIXTURES) + "/shell"; }
 
@@ -103,7 +69,7 @@ public:
     }
     void Note(const std::string& what) {
         journal_->push_back(std::to_string(static_cast<int>(id())) + ":" + what + "@" +
-                            std::to_string(engine::Director::get()->frameCount()));
+                            std::to_string(engine::Director::getInstance()->frameCount()));
     }
 
 private:

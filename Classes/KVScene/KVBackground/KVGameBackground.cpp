@@ -1,6 +1,6 @@
 #include "KVScene/KVBackground/KVGameBackground.h"
 
-#include "KVData/KVDataAssert.h"
+#include "KVAssert.h"
 #include "KVScene/FitResolution.h"
 #include "KVScene/KVSceneManager.h"
 #include "KVScene/KVUiLookup.h"
@@ -9,16 +9,15 @@
 #include "engine/ui/Panel.h"
 
 namespace {
-constexpr const char* kSource = "Classes/KVScene/KVBackground/KVGameBackground";
 }
 
 void KVGameBackground::InitUI(engine::ui::Layout* root) {
     if (!root) {
-        KV_DATA_ASSERT(false, "KVGameBackground: ui::Layout* null !", kSource);
+        KV_ASSERT(false, "KVGameBackground: ui::Layout* null !");
         return;
     }
     img_bg_ = KVChild<engine::ui::ImageView>(root, "Image_bg");
-    KV_DATA_ASSERT(img_bg_ != nullptr, "", kSource);
+    KV_ASSERT(img_bg_ != nullptr, "");
     current_bg_ = kUIBackgroundHomePage;  // what the file shows; nothing is loaded here
     if (img_bg_) {
         FitResolution* fit = FitResolution::SharedFitResolution();
@@ -55,7 +54,7 @@ void KVGameBackground::RefreshScreenBgComplete() {
     if (current_bg_ == kUIBackgroundNone || !img_bg_) return;
     StaticUIBackground* row = KVStaticUIBackgroundTbl::SharedStaticUIBackgroundTbl()->static_ui_background(current_bg_);
     if (!row) {
-        KV_DATA_ASSERT(false, "", kSource);
+        KV_ASSERT(false, "");
         return;
     }
     img_bg_->loadTexture(row->bg_file(), engine::ui::TextureKind::File);

@@ -1,6 +1,6 @@
 #include "KVScene/KVLoading/KVLoadingScreen.h"
 
-#include "KVData/KVDataAssert.h"
+#include "KVAssert.h"
 #include "KVData/KVRuntimeInfo.h"
 #include "KVData/KVUserInfo.h"
 #include "KVScene/FitResolution.h"
@@ -14,7 +14,6 @@
 #include "engine/ui/Panel.h"
 
 namespace {
-constexpr const char* kSource = "Classes/KVScene/KVLoading/KVLoadingScreen";
 constexpr const char* kAtlases[] = {
     "ani/MonsterAnimation/monster_ani.plist", "ani/ItemAnimation/item_ani.plist", "ani/ItemAnimation/game_ani.plist",
     "ui/ui_part_0.plist",                     "ui/ui_part_1.plist",              "ui/ui_part_2.plist",
@@ -22,11 +21,11 @@ constexpr const char* kAtlases[] = {
 }  // namespace
 
 void KVLoadingScreen::InitUI(engine::ui::Layout* root) {
-    KV_DATA_ASSERT(root != nullptr, "KVGameBackground: ui::Layout* null !", kSource);
+    KV_ASSERT(root != nullptr, "KVGameBackground: ui::Layout* null !");
     layout_loading_ = KVChild<engine::ui::Layout>(root, "Panel_loading");
-    KV_DATA_ASSERT(layout_loading_ != nullptr, "", kSource);
+    KV_ASSERT(layout_loading_ != nullptr, "");
     img_loading_bg_ = KVChild<engine::ui::ImageView>(layout_loading_, "Image_loading_bg");
-    KV_DATA_ASSERT(img_loading_bg_ != nullptr, "", kSource);
+    KV_ASSERT(img_loading_bg_ != nullptr, "");
     const engine::Size curtain = layout_loading_ ? layout_loading_->getContentSize() : engine::Size();
     if (img_loading_bg_) {
         // The file holds the picture's offset from the curtain's centre.
@@ -37,10 +36,10 @@ void KVLoadingScreen::InitUI(engine::ui::Layout* root) {
     const char* dot_names[3] = {"Image_dot1", "Image_dot2", "Image_dot3"};
     for (int i = 0; i < 3; ++i) {
         dots_[i] = KVChild<engine::ui::ImageView>(img_loading_bg_, dot_names[i]);
-        KV_DATA_ASSERT(dots_[i] != nullptr, "", kSource);
+        KV_ASSERT(dots_[i] != nullptr, "");
     }
     layout_ad_ = KVChild<engine::ui::Layout>(layout_loading_, "Panel_ad");
-    KV_DATA_ASSERT(layout_ad_ != nullptr, "", kSource);
+    KV_ASSERT(layout_ad_ != nullptr, "");
     if (layout_ad_) {
         layout_ad_->setPosition(curtain.width / 2, curtain.height / 2 - 160);
         layout_ad_->setVisible(false);
@@ -67,7 +66,7 @@ void KVLoadingScreen::LoadGame() {
     switch (step_) {
         case 0:
             if (!KVUserInfo::SharedUserInfo()->Initialize()) {
-                KV_DATA_ASSERT(false, "KVUserInfo::SharedUserInfo()->Initialize() error !", kSource);
+                KV_ASSERT(false, "KVUserInfo::SharedUserInfo()->Initialize() error !");
             }
             break;
         case 1: case 2: case 3: case 4: case 5: case 6:

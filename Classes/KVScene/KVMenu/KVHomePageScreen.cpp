@@ -1,19 +1,18 @@
 #include "KVScene/KVMenu/KVHomePageScreen.h"
 
-#include "KVData/KVDataAssert.h"
+#include "KVAssert.h"
 #include "KVScene/KVUiLookup.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Panel.h"
 
 namespace {
-constexpr const char* kSource = "Classes/KVScene/KVMenu/KVHomePageScreen";
 }
 
 void KVHomePageScreen::InitUI(engine::ui::Layout* root) {
-    KV_DATA_ASSERT(root != nullptr, "KVGameBackground: ui::Layout* null !", kSource);
+    KV_ASSERT(root != nullptr, "KVGameBackground: ui::Layout* null !");
     root_ = root;
     img_gift_ = KVChild<engine::ui::ImageView>(root, "Image_gift");
-    KV_DATA_ASSERT(img_gift_ != nullptr, "", kSource);
+    KV_ASSERT(img_gift_ != nullptr, "");
 }
 
 void KVHomePageScreen::Open() { HideGiftBtn(); }

@@ -1,21 +1,20 @@
 #include "KVScene/KVMenu/KVRoomSelectScreen.h"
 
-#include "KVData/KVDataAssert.h"
+#include "KVAssert.h"
 #include "KVScene/KVSceneManager.h"
 #include "KVScene/KVUiLookup.h"
 #include "engine/ui/Panel.h"
 
 namespace {
-constexpr const char* kSource = "Classes/KVScene/KVMenu/KVRoomSelectScreen";
 }
 
 void KVRoomSelectScreen::InitUI(engine::ui::Layout* root) {
-    KV_DATA_ASSERT(root != nullptr, "KVGameBackground: ui::Layout* null !", kSource);
+    KV_ASSERT(root != nullptr, "KVGameBackground: ui::Layout* null !");
     root_ = root;
     panel_room_ = KVChild<engine::ui::Layout>(root, "Panel_room");
-    KV_DATA_ASSERT(panel_room_ != nullptr, "", kSource);
+    KV_ASSERT(panel_room_ != nullptr, "");
     panel_role_ = KVChild<engine::ui::Layout>(root, "Panel_role");
-    KV_DATA_ASSERT(panel_role_ != nullptr, "", kSource);
+    KV_ASSERT(panel_role_ != nullptr, "");
 }
 
 void KVRoomSelectScreen::RefreshData() {

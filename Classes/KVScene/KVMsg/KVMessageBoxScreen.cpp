@@ -2,7 +2,7 @@
 
 #include "KV.h"
 #include "KVData/KVAudioTbl.h"
-#include "KVData/KVDataAssert.h"
+#include "KVAssert.h"
 #include "KVScene/FitResolution.h"
 #include "KVScene/KVDataLevel.h"
 #include "KVScene/KVUiLookup.h"
@@ -13,7 +13,6 @@
 #include "engine/ui/Text.h"
 
 namespace {
-constexpr const char* kSource = "Classes/KVScene/KVMsg/KVMessageBoxScreen";
 
 bool Shown(const engine::Node* n) { return n && n->isVisible(); }
 void SetShown(engine::Node* n, bool on) {
@@ -22,30 +21,30 @@ void SetShown(engine::Node* n, bool on) {
 }  // namespace
 
 void KVMessageBoxScreen::InitUI(engine::ui::Layout* root) {
-    KV_DATA_ASSERT(root != nullptr, "KVMessageBoxScreen: ui::Layout* null !", kSource);
+    KV_ASSERT(root != nullptr, "KVMessageBoxScreen: ui::Layout* null !");
     root_ = root;
     engine::ui::ImageView* box = KVChild<engine::ui::ImageView>(root, "ImageView_bg");
-    KV_DATA_ASSERT(box != nullptr, "", kSource);
+    KV_ASSERT(box != nullptr, "");
     btn_ok_ = KVChild<engine::ui::Button>(box, "Button_ok");
-    KV_DATA_ASSERT(btn_ok_ != nullptr, "", kSource);
+    KV_ASSERT(btn_ok_ != nullptr, "");
     btn_yes_ = KVChild<engine::ui::Button>(box, "Button_yes");
-    KV_DATA_ASSERT(btn_yes_ != nullptr, "", kSource);
+    KV_ASSERT(btn_yes_ != nullptr, "");
     btn_no_ = KVChild<engine::ui::Button>(box, "Button_no");
-    KV_DATA_ASSERT(btn_no_ != nullptr, "", kSource);
+    KV_ASSERT(btn_no_ != nullptr, "");
     text_ = KVChild<engine::ui::Text>(box, "Label_text");
-    KV_DATA_ASSERT(text_ != nullptr, "", kSource);
+    KV_ASSERT(text_ != nullptr, "");
     btn_free_ = KVChild<engine::ui::Button>(box, "Button_free");
-    KV_DATA_ASSERT(btn_free_ != nullptr, "", kSource);
+    KV_ASSERT(btn_free_ != nullptr, "");
     btn_rate_ = KVChild<engine::ui::Button>(box, "Button_rate");
-    KV_DATA_ASSERT(btn_rate_ != nullptr, "", kSource);
+    KV_ASSERT(btn_rate_ != nullptr, "");
     img_rate_star_ = KVChild<engine::ui::ImageView>(box, "Image_rate_star");
-    KV_DATA_ASSERT(img_rate_star_ != nullptr, "", kSource);
+    KV_ASSERT(img_rate_star_ != nullptr, "");
     img_free_close_ = KVChild<engine::ui::ImageView>(box, "Image_free_close");
-    KV_DATA_ASSERT(img_free_close_ != nullptr, "", kSource);
+    KV_ASSERT(img_free_close_ != nullptr, "");
     btn_win_ = KVChild<engine::ui::Button>(box, "Button_win");
-    KV_DATA_ASSERT(btn_win_ != nullptr, "", kSource);
+    KV_ASSERT(btn_win_ != nullptr, "");
     layout_ad_ = KVChild<engine::ui::Layout>(root, "Panel_ad");
-    KV_DATA_ASSERT(layout_ad_ != nullptr, "", kSource);
+    KV_ASSERT(layout_ad_ != nullptr, "");
     SetShown(layout_ad_, false);
 
     auto ok = [this](engine::Ref*, engine::ui::TouchPhase phase) {

@@ -23,6 +23,16 @@ struct Options {
     std::string hostConfig;
 };
 
+enum class Arguments { Run, Help, Bad };
+
+// Reads the command line. Bad: error names the argument and its value.
+Arguments parseArguments(int argc, const char* const* argv, Options& options, std::string& error);
+// The --help text: every option with its default.
+std::string usage();
+// What the options name on disk, checked before anything starts: false with the
+// argument and value in error.
+bool checkOptions(const Options& options, std::string& error);
+
 // Runs the application from launch to the end of the script (or the frame limit).
 // Exit code: 0, 1 when launching failed, 2 for a bad option or script line.
 int run(const Options& options, engine::Application* (*factory)());

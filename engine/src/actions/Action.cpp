@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
-#include "engine/scene/Node.h"
 
 namespace engine {
 namespace {
@@ -53,12 +52,12 @@ void Action::reset() {
 
 Show* Show::create() { return autoreleased(new Show); }
 void Show::update(float) {
-    if (target_) target_->setVisible(true);
+    if (actor_) actor_->setActionVisible(true);
 }
 
 Hide* Hide::create() { return autoreleased(new Hide); }
 void Hide::update(float) {
-    if (target_) target_->setVisible(false);
+    if (actor_) actor_->setActionVisible(false);
 }
 
 Place* Place::create(const Vec2& p) {
@@ -67,7 +66,7 @@ Place* Place::create(const Vec2& p) {
     return autoreleased(a);
 }
 void Place::update(float) {
-    if (target_) target_->setPosition(pos_);
+    if (actor_) actor_->setActionPosition(pos_);
 }
 
 RemoveSelf* RemoveSelf::create(bool cleanup) {
@@ -76,7 +75,7 @@ RemoveSelf* RemoveSelf::create(bool cleanup) {
     return autoreleased(a);
 }
 void RemoveSelf::update(float) {
-    if (target_) target_->removeFromParent(cleanup_);
+    if (actor_) actor_->actionRemoveFromParent(cleanup_);
 }
 
 Call* Call::create(std::function<void()> fn) {
@@ -103,7 +102,7 @@ CallN* CallN::create(std::function<void(Node*)> fn) {
 Action* CallN::clone() const { return create(fn_ ? *fn_ : std::function<void(Node*)>()); }
 void CallN::update(float) {
     auto fn = fn_;
-    if (fn && *fn) (*fn)(target_);
+    if (fn && *fn) (*fn)(target());
 }
 void CallN::stop() {
     Action::stop();
@@ -115,25 +114,25 @@ void CallN::stop() {
 Delay* Delay::create(float d) { return autoreleased(new Delay(d)); }
 
 MoveTo* MoveTo::create(float d, const Vec2& p) { return autoreleased(new MoveTo(d, p)); }
-void MoveTo::start() { start_ = target_ ? target_->getPosition() : Vec2(); }
+void MoveTo::start() { start_ = actor_ ? actor_->actionPosition() : Vec2(); }
 void MoveTo::update(float t) {
-    if (!target_) return;
+    if (!actor_) return;
     // Exactly the end at t = 1; an easing that overshoots (back, elastic) goes past it before.
-    target_->setPosition(t == 1.0f ? end_ : start_ + (end_ - start_) * t);
+    actor_->setActionPosition(t == 1.0f ? end_ : start_ + (end_ - start_) * t);
 }
 
 MoveBy* MoveBy::create(float d, const Vec2& v) { return autoreleased(new MoveBy(d, v)); }
 void MoveBy::start() {
-    base_ = target_ ? target_->getPosition() : Vec2();
+    base_ = actor_ ? actor_->actionPosition() : Vec2();
     last_ = base_;
 }
 void MoveBy::update(float t) {
-    if (!target_) return;
+    if (!actor_) return;
     // Take up any move made by someone else since the last step.
-    base_ += target_->getPosition() - last_;
+    base_ += actor_->actionPosition() - last_;
     Vec2 p = t == 1.0f ? base_ + delta_ : base_ + delta_ * t;
-    target_->setPosition(p);
-    last_ = target_->getPosition();
+    actor_->setActionPosition(p);
+    last_ = actor_->actionPosition();
 }
 
 JumpBy* JumpBy::create(float d, const Vec2& v, float h, int n) { return autoreleased(new JumpBy(d, v, h, n)); }
@@ -148,89 +147,87 @@ Vec2 JumpBy::offset(float t) const {
     return Vec2(delta_.x * t, delta_.y * t + y);
 }
 void JumpBy::start() {
-    base_ = target_ ? target_->getPosition() : Vec2();
+    base_ = actor_ ? actor_->actionPosition() : Vec2();
     last_ = base_;
 }
 void JumpBy::update(float t) {
-    if (!target_) return;
-    base_ += target_->getPosition() - last_;
-    target_->setPosition(base_ + offset(t));
-    last_ = target_->getPosition();
+    if (!actor_) return;
+    base_ += actor_->actionPosition() - last_;
+    actor_->setActionPosition(base_ + offset(t));
+    last_ = actor_->actionPosition();
 }
 
 JumpTo* JumpTo::create(float d, const Vec2& p, float h, int n) { return autoreleased(new JumpTo(d, p, h, n)); }
 void JumpTo::start() {
-    start_ = target_ ? target_->getPosition() : Vec2();
+    start_ = actor_ ? actor_->actionPosition() : Vec2();
     delta_ = end_ - start_;
 }
 void JumpTo::update(float t) {
-    if (!target_) return;
-    target_->setPosition(t >= 1.0f ? end_ : start_ + offset(t));
+    if (!actor_) return;
+    actor_->setActionPosition(t >= 1.0f ? end_ : start_ + offset(t));
 }
 
 ScaleTo* ScaleTo::create(float d, float sx, float sy) { return autoreleased(new ScaleTo(d, sx, sy)); }
 void ScaleTo::start() {
-    if (!target_) return;
-    startX_ = target_->getScaleX();
-    startY_ = target_->getScaleY();
+    if (!actor_) return;
+    startX_ = actor_->actionScaleX();
+    startY_ = actor_->actionScaleY();
 }
 void ScaleTo::update(float t) {
-    if (!target_) return;
+    if (!actor_) return;
     if (t == 1.0f) {
-        target_->setScaleX(endX_);
-        target_->setScaleY(endY_);
+        actor_->setActionScale(endX_, endY_);
         return;
     }
-    target_->setScaleX(startX_ + (endX_ - startX_) * t);
-    target_->setScaleY(startY_ + (endY_ - startY_) * t);
+    actor_->setActionScale(startX_ + (endX_ - startX_) * t, startY_ + (endY_ - startY_) * t);
 }
 
 RotateTo* RotateTo::create(float d, float a) { return autoreleased(new RotateTo(d, a)); }
 void RotateTo::start() {
-    start_ = target_ ? target_->getRotation() : 0;
+    start_ = actor_ ? actor_->actionRotation() : 0;
     delta_ = normalizeDelta(end_ - start_);
 }
 void RotateTo::update(float t) {
-    if (!target_) return;
-    target_->setRotation(t == 1.0f ? end_ : start_ + delta_ * t);
+    if (!actor_) return;
+    actor_->setActionRotation(t == 1.0f ? end_ : start_ + delta_ * t);
 }
 
 RotateBy* RotateBy::create(float d, float a) { return autoreleased(new RotateBy(d, a)); }
-void RotateBy::start() { start_ = target_ ? target_->getRotation() : 0; }
+void RotateBy::start() { start_ = actor_ ? actor_->actionRotation() : 0; }
 void RotateBy::update(float t) {
-    if (target_) target_->setRotation(start_ + delta_ * t);
+    if (actor_) actor_->setActionRotation(start_ + delta_ * t);
 }
 
 RotateBy3D* RotateBy3D::create(float d, const Vec3& a) { return autoreleased(new RotateBy3D(d, a)); }
-void RotateBy3D::start() { start_ = target_ ? target_->getRotation3D() : Vec3(); }
+void RotateBy3D::start() { start_ = actor_ ? actor_->actionRotation3D() : Vec3(); }
 void RotateBy3D::update(float t) {
-    if (target_) target_->setRotation3D(start_ + delta_ * t);
+    if (actor_) actor_->setActionRotation3D(start_ + delta_ * t);
 }
 
 FadeTo* FadeTo::create(float d, uint8_t o) { return autoreleased(new FadeTo(d, o)); }
-void FadeTo::start() { start_ = target_ ? target_->getOpacity() : 255; }
+void FadeTo::start() { start_ = actor_ ? actor_->actionOpacity() : 255; }
 void FadeTo::update(float t) {
-    if (!target_) return;
+    if (!actor_) return;
     float v = start_ + (static_cast<float>(end_) - start_) * t;
-    target_->setOpacity(static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)));
+    actor_->setActionOpacity(static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)));
 }
 FadeIn* FadeIn::create(float d) { return autoreleased(new FadeIn(d)); }
 FadeOut* FadeOut::create(float d) { return autoreleased(new FadeOut(d)); }
 
 Blink* Blink::create(float d, int n) { return autoreleased(new Blink(d, n)); }
-void Blink::start() { startVisible_ = target_ ? target_->isVisible() : true; }
+void Blink::start() { startVisible_ = actor_ ? actor_->actionVisible() : true; }
 void Blink::update(float t) {
-    if (!target_) return;
+    if (!actor_) return;
     if (t >= 1.0f) {
-        target_->setVisible(startVisible_);
+        actor_->setActionVisible(startVisible_);
         return;
     }
     float slice = 1.0f / static_cast<float>(times_);
     float m = std::fmod(t, slice);
-    target_->setVisible(m >= slice * 0.5f);
+    actor_->setActionVisible(m >= slice * 0.5f);
 }
 void Blink::stop() {
-    if (target_ && started_) target_->setVisible(startVisible_);
+    if (actor_ && started_) actor_->setActionVisible(startVisible_);
     Action::stop();
 }
 
@@ -255,7 +252,7 @@ float Sequence::duration() const {
     for (const auto& a : actions_) d += a->duration();
     return d;
 }
-void Sequence::setTarget(Node* target) {
+void Sequence::setTarget(ActionTarget* target) {
     Action::setTarget(target);
     for (auto& a : actions_) a->setTarget(target);
 }
@@ -320,7 +317,7 @@ float Spawn::duration() const {
     for (const auto& a : actions_) d = std::max(d, a->duration());
     return d;
 }
-void Spawn::setTarget(Node* target) {
+void Spawn::setTarget(ActionTarget* target) {
     Action::setTarget(target);
     for (auto& a : actions_) a->setTarget(target);
 }
@@ -370,7 +367,7 @@ Repeat* Repeat::create(Action* action, int times) {
 }
 Action* Repeat::clone() const { return create(inner_->clone(), times_); }
 float Repeat::duration() const { return inner_->duration() * static_cast<float>(times_); }
-void Repeat::setTarget(Node* target) {
+void Repeat::setTarget(ActionTarget* target) {
     Action::setTarget(target);
     inner_->setTarget(target);
 }
@@ -428,7 +425,7 @@ RepeatForever* RepeatForever::create(Action* action) {
     return autoreleased(r);
 }
 Action* RepeatForever::clone() const { return create(inner_->clone()); }
-void RepeatForever::setTarget(Node* target) {
+void RepeatForever::setTarget(ActionTarget* target) {
     Action::setTarget(target);
     inner_->setTarget(target);
 }
@@ -539,7 +536,7 @@ Ease* Ease::create(EaseKind kind, Action* inner, float param) {
     return autoreleased(new Ease(kind, inner, param));
 }
 Action* Ease::clone() const { return create(kind_, inner_->clone(), param_); }
-void Ease::setTarget(Node* target) {
+void Ease::setTarget(ActionTarget* target) {
     Action::setTarget(target);
     inner_->setTarget(target);
 }

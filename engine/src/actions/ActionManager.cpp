@@ -5,7 +5,6 @@
 
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Node.h"
 
 namespace engine {
 namespace {
@@ -37,7 +36,7 @@ void ActionManager::forgetTarget(const Node* node) {
     for (ActionManager* m : liveManagers()) m->removeAllActionsFromTarget(node);
 }
 
-void ActionManager::addAction(Action* action, Node* target) {
+void ActionManager::addAction(Action* action, ActionTarget* target) {
     if (!action || !target) {
         ENGINE_ASSERT(false, "runAction needs an action and a target");
         return;
@@ -49,17 +48,18 @@ void ActionManager::addAction(Action* action, Node* target) {
     auto e = std::make_unique<Entry>();
     e->action = action;
     e->target = target;
+    e->node = target->actionNode();
     e->seq = ++seq_;
     e->frame = frame_;
     action->setTarget(target);
-    byTarget_[target].push_back(e.get());
+    byTarget_[e->node].push_back(e.get());
     entries_.push_back(std::move(e));
 }
 
 void ActionManager::kill(Entry* e) {
     if (e->dead) return;
     e->dead = true;
-    auto it = byTarget_.find(e->target);
+    auto it = byTarget_.find(e->node);
     if (it != byTarget_.end()) {
         auto& v = it->second;
         v.erase(std::remove(v.begin(), v.end(), e), v.end());
@@ -121,9 +121,9 @@ void ActionManager::update(float dt) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         Entry* e = entries_[i].get();
         if (e->dead || e->frame >= frame_) continue;
-        Node* target = e->target;
-        if (!target->isRunning() || target->isPaused()) continue;
-        Hold holdTarget(target);
+        ActionTarget* target = e->target;
+        if (!target->actionsLive()) continue;
+        Hold holdTarget(target->actionRef());
         RefPtr<Action> action = e->action;
         float leftover = 0;
         bool done = action->step(dt, &leftover);

@@ -1,7 +1,6 @@
 #include "engine/anim/ArmatureData.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -9,6 +8,7 @@
 #include <cmath>
 #include <set>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -382,11 +382,9 @@ std::shared_ptr<ArmatureData> readArmature(const Reader& r, const Value& v, cons
 bool parseArmatureFile(const std::string& text, const std::string& file, ArmatureFileData& out) {
     out = ArmatureFileData();
     rapidjson::Document doc;
-    // Iterative: nesting depth in a damaged file cannot exhaust the stack.
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    if (doc.HasParseError()) {
-        logError("armature %s: not JSON: %s at offset %zu", file.c_str(),
-                 rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());
+    json::Error error;
+    if (!json::parse(doc, text, &error)) {
+        logError("armature %s: not JSON: %s at offset %zu", file.c_str(), error.reason.c_str(), error.offset);
         return false;
     }
     Reader r(file);

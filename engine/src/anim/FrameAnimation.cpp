@@ -76,11 +76,11 @@ Action* Animate::clone() const { return create(animation_.get()); }
 
 void Animate::start() {
     shown_ = -1;
-    if (target_ && !dynamic_cast<Sprite*>(target_)) log("animate: the target is not a sprite; nothing is shown");
+    if (target() && !dynamic_cast<Sprite*>(target())) log("animate: the target is not a sprite; nothing is shown");
 }
 
 void Animate::update(float t) {
-    auto* sprite = dynamic_cast<Sprite*>(target_);
+    auto* sprite = dynamic_cast<Sprite*>(target());
     const std::size_t n = animation_->frameCount();
     if (!sprite || n == 0) return;
     std::size_t i = n - 1;

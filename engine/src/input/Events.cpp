@@ -5,10 +5,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/Device.h"
-#include "engine/platform/View.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/Node.h"
-#include "engine/scene/Scene.h"
 
 namespace engine {
 namespace {
@@ -18,14 +14,6 @@ T* autoreleased(T* p) {
     return p;
 }
 
-// Visit order of the running scene (z < 0 children, self, the rest).
-void collectOrder(const Node* n, std::map<const Node*, std::size_t>& order, std::size_t& next) {
-    const auto& ch = n->children();
-    std::size_t i = 0;
-    for (; i < ch.size() && ch[i]->getLocalZOrder() < 0; ++i) collectOrder(ch[i], order, next);
-    order[n] = next++;
-    for (; i < ch.size(); ++i) collectOrder(ch[i], order, next);
-}
 }  // namespace
 
 TouchListener* TouchListener::create() { return autoreleased(new TouchListener); }
@@ -42,7 +30,7 @@ CustomListener* CustomListener::create(const std::string& name, std::function<vo
     return autoreleased(l);
 }
 
-EventDispatcher::EventDispatcher() = default;
+EventDispatcher::EventDispatcher(const ListenerGraph* graph) : graph_(graph) {}
 
 EventDispatcher::~EventDispatcher() { clear(); }
 
@@ -112,11 +100,7 @@ std::size_t EventDispatcher::listenerCount() const {
 bool EventDispatcher::isActive(const EventListener* l, bool needsUnpaused) const {
     if (l->removed_ || !l->enabled_ || !l->node_) return false;
     if (l->addedSerial_ >= serial_) return false;  // added during this event
-    const Node* n = l->node_;
-    if (!n->isRunning()) return false;
-    if (needsUnpaused && n->isPaused()) return false;
-    Scene* running = Director::get()->runningScene();
-    return running && n->scene() == running;
+    return graph_ && graph_->isLive(l->node_, needsUnpaused);
 }
 
 template <typename L>
@@ -128,8 +112,7 @@ std::vector<RefPtr<L>> EventDispatcher::activeListeners(bool needsUnpaused) {
     }
     if (out.size() < 2) return out;
     std::map<const Node*, std::size_t> order;
-    std::size_t next = 0;
-    if (Scene* s = Director::get()->runningScene()) collectOrder(s, order, next);
+    if (graph_) graph_->visitOrder(order);
     // Front-most first; on one node, registration order.
     std::stable_sort(out.begin(), out.end(), [&](const RefPtr<L>& a, const RefPtr<L>& b) {
         std::size_t oa = order[a->node()], ob = order[b->node()];
@@ -140,8 +123,7 @@ std::vector<RefPtr<L>> EventDispatcher::activeListeners(bool needsUnpaused) {
 }
 
 Vec2 EventDispatcher::toWorld(const Vec2& pixel) const {
-    View* v = Director::get()->view();
-    return v ? v->pixelToDesign(pixel.x, pixel.y) : pixel;
+    return graph_ ? graph_->pixelToDesign(pixel) : pixel;
 }
 
 void EventDispatcher::touchBegan(int id, const Vec2& pixel) {

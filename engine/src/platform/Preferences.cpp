@@ -15,6 +15,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -91,6 +92,14 @@ bool toFloat(double d, float& out) {
     return true;
 }
 
+const char* kindName(const rapidjson::Value& v) {
+    if (v.IsNull()) return "null";
+    if (v.IsArray()) return "an array";
+    if (v.IsObject()) return "an object";
+    if (v.IsNumber()) return "a number beyond a float";
+    return "a value of another kind";
+}
+
 }  // namespace
 
 Preferences* Preferences::getInstance() {
@@ -141,8 +150,15 @@ void Preferences::ensureLoaded() {
     }
 
     rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    json::Error error;
+    if (!json::parse(doc, text, &error)) {
+        logError("preferences: %s is not valid JSON (%s at offset %zu)", path_.c_str(), error.reason.c_str(),
+                 error.offset);
+        keepAside(path_);
+        return;
+    }
+    if (!doc.IsObject()) {
+        logError("preferences: %s does not hold one object", path_.c_str());
         keepAside(path_);
         return;
     }
@@ -158,8 +174,11 @@ void Preferences::ensureLoaded() {
             values_[key] = f;
         } else if (v.IsString()) {
             values_[key] = std::string(v.GetString(), v.GetStringLength());
+        } else {
+            // Said once here: the next flush writes the store without it.
+            logError("preferences: %s: key \"%s\" holds %s, which the store does not keep; dropped at the next save",
+                     path_.c_str(), key.c_str(), kindName(v));
         }
-        // Other kinds (null, arrays, objects, numbers beyond a float) are skipped.
     }
 }
 

@@ -75,6 +75,9 @@ void Renderer::endScreenFrame() {
         popTarget();
     }
     if (!targets_.empty()) popTarget();
+    // Nothing swaps an offscreen screen: without this the driver queues every frame's
+    // commands and memory grows with the length of the run.
+    glFlush();
     inScreenFrame_ = false;
     ++framesRendered_;
 }

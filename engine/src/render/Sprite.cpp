@@ -9,21 +9,6 @@
 
 namespace engine {
 
-// Node's program state lives here so the scene module needs no render header.
-ProgramState* Node::programState() const { return static_cast<ProgramState*>(programState_); }
-
-void Node::setProgramState(ProgramState* state) {
-    if (!state) {
-        // A program that failed to build gives no state: keep drawing with the old one.
-        log("node: null program state ignored; the current program stays");
-        return;
-    }
-    if (state == programState_) return;
-    state->retain();
-    if (programState_) programState_->release();
-    programState_ = state;
-}
-
 Sprite::Sprite() { anchor_ = Vec2(0.5f, 0.5f); }
 
 Sprite* Sprite::create() { return createNode<Sprite>(); }

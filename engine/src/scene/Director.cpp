@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "engine/actions/ActionManager.h"
 #include "engine/audio/AudioEngine.h"
@@ -10,8 +11,6 @@
 #include "engine/base/PoolManager.h"
 #include "engine/input/Events.h"
 #include "engine/platform/View.h"
-#include "engine/render/RenderTarget.h"
-#include "engine/render/Renderer.h"
 #include "engine/scheduler/Scheduler.h"
 
 namespace engine {
@@ -32,9 +31,42 @@ FadeTransition* FadeTransition::create(float duration, Scene* scene, const Color
 
 namespace {
 Director* g_director = nullptr;
+
+// Visit order of a tree (z < 0 children, self, the rest).
+void collectOrder(const Node* n, std::map<const Node*, std::size_t>& order, std::size_t& next) {
+    const auto& ch = n->children();
+    std::size_t i = 0;
+    for (; i < ch.size() && ch[i]->getLocalZOrder() < 0; ++i) collectOrder(ch[i], order, next);
+    order[n] = next++;
+    for (; i < ch.size(); ++i) collectOrder(ch[i], order, next);
 }
 
-Director* Director::get() {
+// The running scene and view as the input dispatcher sees them.
+class DirectorGraph final : public ListenerGraph {
+public:
+    bool isLive(const Node* n, bool needsUnpaused) const override {
+        if (!n->isRunning()) return false;
+        if (needsUnpaused && n->isPaused()) return false;
+        Scene* running = Director::getInstance()->runningScene();
+        return running && n->scene() == running;
+    }
+    void visitOrder(std::map<const Node*, std::size_t>& order) const override {
+        std::size_t next = 0;
+        if (Scene* s = Director::getInstance()->runningScene()) collectOrder(s, order, next);
+    }
+    Vec2 pixelToDesign(const Vec2& pixel) const override {
+        View* v = Director::getInstance()->view();
+        return v ? v->pixelToDesign(pixel.x, pixel.y) : pixel;
+    }
+};
+
+const ListenerGraph& sceneGraph() {
+    static DirectorGraph graph;
+    return graph;
+}
+}  // namespace
+
+Director* Director::getInstance() {
     // Never destroyed: nodes released during static destruction may still ask for it.
     if (!g_director) g_director = new Director;
     g_director->ensureCore();
@@ -54,7 +86,7 @@ void Director::ensureCore() {
     AudioEngine::setFrameSource(&Director::currentFrame);
     scheduler_ = new Scheduler;
     actions_ = new ActionManager;
-    events_ = new EventDispatcher;
+    events_ = new EventDispatcher(&sceneGraph());
     input_ = new InputQueue;
     scheduler_->setFrame(frame_);
     actions_->setFrame(frame_);
@@ -216,45 +248,25 @@ void Director::applySceneRequests() {
 
 void Director::render() {
     // Without a context (no renderer) or a view nothing is drawn; frames still run.
-    if (!renderer_ || !view_) return;
-    const Size frame = view_->frameSize();
-    renderer_->setScreenSize(static_cast<int>(frame.width), static_cast<int>(frame.height));
-    const Size design = view_->designResolutionSize();
-    const Rect viewport = view_->viewport();
-    if (viewport.size.width <= 0 || viewport.size.height <= 0) return;
-    if (!renderer_->beginScreenFrame(viewport, design)) return;
-    const AffineTransform root = AffineTransform::identity();
+    if (!painter_ || !view_) return;
     if (fade_.active) {
         // The old scene under the colour rising to full at half time, then the new one under it
         // falling back to nothing.
         const float t = transitionProgress();
         Scene* shown = t < 0.5f ? fade_.from.get() : fade_.to.get();
         const float alpha = t < 0.5f ? 2 * t : 2 * (1 - t);
-        if (shown) shown->visit(renderer_, root);
-        const auto a = static_cast<uint8_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255));
-        Vertex q[4];
-        const Vec2 corners[4] = {{0, 0}, {design.width, 0}, {0, design.height}, {design.width, design.height}};
-        for (int i = 0; i < 4; ++i) {
-            q[i].x = corners[i].x;
-            q[i].y = corners[i].y;
-            q[i].r = static_cast<uint8_t>(fade_.color.r * a / 255);
-            q[i].g = static_cast<uint8_t>(fade_.color.g * a / 255);
-            q[i].b = static_cast<uint8_t>(fade_.color.b * a / 255);
-            q[i].a = a;
-        }
-        renderer_->drawQuad(q, nullptr, nullptr, BlendFunc::PREMULTIPLIED);
-    } else if (Scene* s = runningScene()) {
-        s->visit(renderer_, root);
+        painter_->paintScreen(*view_, shown, true, fade_.color, alpha);
+    } else {
+        painter_->paintScreen(*view_, runningScene(), false, Color3B(), 0);
     }
-    renderer_->endScreenFrame();
 }
 
 bool Director::captureScreen(const std::string& path) {
-    if (!renderer_ || !renderer_->screen() || renderer_->framesRendered() == 0) {
+    if (!painter_) {
         logError("screenshot: no rendered frame to save");
         return false;
     }
-    return renderer_->screen()->saveToFile(path, false, "screenshot");
+    return painter_->saveScreen(path);
 }
 
 void Director::end() {
@@ -285,7 +297,7 @@ void Director::end() {
         actions_ = nullptr;
         scheduler_ = nullptr;
     }
-    renderer_ = nullptr;
+    painter_ = nullptr;
     view_.reset();
     animating_ = true;
     firstTick_ = true;

@@ -24,7 +24,7 @@ Node::Node() = default;
 
 Node::~Node() {
     ActionManager::forgetTarget(this);
-    Director* d = Director::get();
+    Director* d = Director::getInstance();
     if (d->scheduler()) d->scheduler()->unscheduleAll(this);
     if (d->events()) d->events()->removeFor(this);
     for (Node* child : children_) {
@@ -32,7 +32,19 @@ Node::~Node() {
         child->release();
     }
     children_.clear();
-    if (programState_) programState_->release();
+    if (programStateRef_) programStateRef_->release();
+}
+
+void Node::setProgramState(Ref* counted, ProgramState* state) {
+    if (!state) {
+        log("node: null program state ignored; the current program stays");
+        return;
+    }
+    if (state == programState_) return;
+    counted->retain();
+    if (programStateRef_) programStateRef_->release();
+    programState_ = state;
+    programStateRef_ = counted;
 }
 
 // --- transform -------------------------------------------------------------------
@@ -228,7 +240,7 @@ Scene* Node::scene() const {
 void Node::onEnter() {
     running_ = true;
     paused_ = false;
-    if (Scheduler* s = Director::get()->scheduler()) s->resume(this);
+    if (Scheduler* s = Director::getInstance()->scheduler()) s->resume(this);
     std::vector<Node*> copy = children_;
     for (Node* c : copy) {
         c->retain();
@@ -245,7 +257,7 @@ void Node::onExit() {
         c->release();
     }
     running_ = false;
-    if (Scheduler* s = Director::get()->scheduler()) s->pause(this);
+    if (Scheduler* s = Director::getInstance()->scheduler()) s->pause(this);
 }
 
 void Node::onEnterTransitionDidFinish() {
@@ -268,13 +280,13 @@ void Node::onExitTransitionDidStart() {
 
 void Node::pause() {
     paused_ = true;
-    if (Scheduler* s = Director::get()->scheduler()) s->pause(this);
+    if (Scheduler* s = Director::getInstance()->scheduler()) s->pause(this);
 }
 
 void Node::resume() {
     paused_ = false;
     if (running_) {
-        if (Scheduler* s = Director::get()->scheduler()) s->resume(this);
+        if (Scheduler* s = Director::getInstance()->scheduler()) s->resume(this);
     }
 }
 
@@ -288,43 +300,43 @@ void Node::cleanup() {
 // --- actions ---------------------------------------------------------------------------
 
 Action* Node::runAction(Action* action) {
-    if (ActionManager* m = Director::get()->actions()) m->addAction(action, this);
+    if (ActionManager* m = Director::getInstance()->actions()) m->addAction(action, this);
     return action;
 }
 
 void Node::stopAction(Action* action) {
-    if (ActionManager* m = Director::get()->actions()) m->removeAction(action);
+    if (ActionManager* m = Director::getInstance()->actions()) m->removeAction(action);
 }
 
 void Node::stopActionByTag(int tag) {
-    if (ActionManager* m = Director::get()->actions()) m->removeActionByTag(tag, this);
+    if (ActionManager* m = Director::getInstance()->actions()) m->removeActionByTag(tag, this);
 }
 
 void Node::stopAllActions() {
-    if (ActionManager* m = Director::get()->actions()) m->removeAllActionsFromTarget(this);
+    if (ActionManager* m = Director::getInstance()->actions()) m->removeAllActionsFromTarget(this);
 }
 
 Action* Node::getActionByTag(int tag) const {
-    ActionManager* m = Director::get()->actions();
+    ActionManager* m = Director::getInstance()->actions();
     return m ? m->getActionByTag(tag, this) : nullptr;
 }
 
 std::size_t Node::numberOfRunningActions() const {
-    ActionManager* m = Director::get()->actions();
+    ActionManager* m = Director::getInstance()->actions();
     return m ? m->numberOfRunningActions(this) : 0;
 }
 
 // --- schedules -------------------------------------------------------------------------
 
 void Node::schedule(Scheduler::Callback fn, const std::string& key, float interval, unsigned repeat, float delay) {
-    Scheduler* s = Director::get()->scheduler();
+    Scheduler* s = Director::getInstance()->scheduler();
     if (!s) return;
     s->schedule(static_cast<Ref*>(this), key, std::move(fn), interval, repeat, delay, 0);
     if (!running_ || paused_) s->pause(this);
 }
 
 void Node::scheduleUpdate(int priority) {
-    Scheduler* s = Director::get()->scheduler();
+    Scheduler* s = Director::getInstance()->scheduler();
     if (!s) return;
     s->schedule(static_cast<Ref*>(this), kUpdateKey, [this](float dt) { update(dt); }, 0,
                 Scheduler::kRepeatForever, 0, priority);
@@ -338,15 +350,15 @@ void Node::scheduleOnce(Scheduler::Callback fn, float delay, const std::string& 
 }
 
 void Node::unschedule(const std::string& key) {
-    if (Scheduler* s = Director::get()->scheduler()) s->unschedule(this, key);
+    if (Scheduler* s = Director::getInstance()->scheduler()) s->unschedule(this, key);
 }
 
 void Node::unscheduleAllCallbacks() {
-    if (Scheduler* s = Director::get()->scheduler()) s->unscheduleAll(this);
+    if (Scheduler* s = Director::getInstance()->scheduler()) s->unscheduleAll(this);
 }
 
 bool Node::isScheduled(const std::string& key) const {
-    Scheduler* s = Director::get()->scheduler();
+    Scheduler* s = Director::getInstance()->scheduler();
     return s && s->isScheduled(this, key);
 }
 
@@ -363,7 +375,7 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld) {
 
 void Node::visit() {
     AffineTransform parentWorld = parent_ ? parent_->nodeToWorldTransform() : AffineTransform::identity();
-    visit(Director::get()->renderer(), parentWorld);
+    visit(Director::getInstance()->renderer(), parentWorld);
 }
 
 }  // namespace engine

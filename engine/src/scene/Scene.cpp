@@ -10,7 +10,7 @@ Scene::Scene() { cascadeOpacity_ = false; }
 Scene* Scene::create() { return createNode<Scene>(); }
 
 bool Scene::init() {
-    setContentSize(Director::get()->winSize());
+    setContentSize(Director::getInstance()->winSize());
     return true;
 }
 
@@ -21,12 +21,12 @@ Layer::~Layer() { setKeyboardEnabled(false); }
 Layer* Layer::create() { return createNode<Layer>(); }
 
 bool Layer::init() {
-    setContentSize(Director::get()->winSize());
+    setContentSize(Director::getInstance()->winSize());
     return true;
 }
 
 void Layer::setKeyboardEnabled(bool on) {
-    EventDispatcher* events = Director::get()->events();
+    EventDispatcher* events = Director::getInstance()->events();
     if (on == (keyListener_ != nullptr)) return;
     if (!on) {
         if (events) events->remove(keyListener_);

@@ -1,12 +1,12 @@
 #include "engine/ui/LayoutData.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <algorithm>
 #include <cmath>
 #include <set>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 
 namespace engine::ui {
@@ -507,11 +507,9 @@ private:
 
 bool parseLayout(const char* data, std::size_t size, const std::string& file, LayoutDesc& out) {
     rapidjson::Document doc;
-    // Iterative: nesting depth in the text cannot exhaust the stack.
-    doc.Parse<rapidjson::kParseIterativeFlag>(data, size);
-    if (doc.HasParseError()) {
-        logError("layout %s: not valid JSON at offset %zu: %s", file.c_str(), std::size_t(doc.GetErrorOffset()),
-                 rapidjson::GetParseError_En(doc.GetParseError()));
+    json::Error error;
+    if (!json::parse(doc, data, size, &error)) {
+        logError("layout %s: not valid JSON at offset %zu: %s", file.c_str(), error.offset, error.reason.c_str());
         return false;
     }
     if (!doc.IsObject()) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/render/NineSlice.h"
+#include "engine/render/Program.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/ui/Widget.h"

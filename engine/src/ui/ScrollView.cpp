@@ -196,7 +196,7 @@ void ScrollView::beginDrag(int touchId, const Vec2& world, Widget* from) {
     dragFrom_ = from;
     lastPoint_ = world;
     samples_.clear();
-    samples_.push_back({Director::get()->time(), inner_->getPosition()});
+    samples_.push_back({Director::getInstance()->time(), inner_->getPosition()});
 }
 
 void ScrollView::dragTo(const Vec2& world) {
@@ -206,7 +206,7 @@ void ScrollView::dragTo(const Vec2& world) {
     lastPoint_ = world;
     if (degenerate) return;
     moveInner(inner_->getPosition() + mask(b - a));
-    const double now = Director::get()->time();
+    const double now = Director::getInstance()->time();
     samples_.push_back({now, inner_->getPosition()});
     while (samples_.size() > 2 && samples_[1].time <= now - kVelocityWindow) samples_.pop_front();
 }
@@ -216,7 +216,7 @@ void ScrollView::endDrag(bool withInertia) {
     dragId_ = -1;
     dragFrom_ = nullptr;
     if (!withInertia || !inertia_ || samples_.size() < 2) return;
-    const double now = Director::get()->time();
+    const double now = Director::getInstance()->time();
     // The oldest sample within the window (or the one just before it).
     std::size_t first = 0;
     while (first + 1 < samples_.size() && samples_[first + 1].time <= now - kVelocityWindow) ++first;

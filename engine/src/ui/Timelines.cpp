@@ -62,7 +62,7 @@ void Timeline::tick(float dt) {
 
 void Timeline::finish() {
     playing_ = false;
-    if (Scheduler* s = Director::get()->scheduler()) s->unschedule(this, kTickKey);
+    if (Scheduler* s = Director::getInstance()->scheduler()) s->unschedule(this, kTickKey);
     std::function<void()> fn = std::move(onEnd_);
     onEnd_ = nullptr;
     if (fn && !endCalled_) {
@@ -112,7 +112,7 @@ void Timelines::registerFile(const std::string& file, const std::map<std::string
 void Timelines::removeFile(const std::string& file) {
     auto it = files_.find(file);
     if (it == files_.end()) return;
-    Scheduler* s = Director::get()->scheduler();
+    Scheduler* s = Director::getInstance()->scheduler();
     for (auto& [name, t] : it->second.timelines) {
         halt(t.get(), s);
         t->playing_ = false;
@@ -136,7 +136,7 @@ Timeline* Timelines::play(const std::string& file, const std::string& name, std:
         logError("timelines: no timeline \"%s\" in %s", name.c_str(), file.c_str());
         return nullptr;
     }
-    Scheduler* s = Director::get()->scheduler();
+    Scheduler* s = Director::getInstance()->scheduler();
     if (!s) return nullptr;
     t->elapsed_ = 0;
     t->endCalled_ = false;
@@ -149,7 +149,7 @@ Timeline* Timelines::play(const std::string& file, const std::string& name, std:
 
 void Timelines::stop(Timeline* t) {
     if (!t) return;
-    halt(t, Director::get()->scheduler());
+    halt(t, Director::getInstance()->scheduler());
     t->playing_ = false;
     t->onEnd_ = nullptr;
 }

@@ -17,7 +17,7 @@ Widget::Widget() {
 
 Widget::~Widget() {
     if (listener_) {
-        if (EventDispatcher* d = Director::get()->events()) d->remove(listener_.get());
+        if (EventDispatcher* d = Director::getInstance()->events()) d->remove(listener_.get());
     }
     Timelines::widgetDestroyed(this);
 }
@@ -25,7 +25,7 @@ Widget::~Widget() {
 // --- touch -------------------------------------------------------------------------------
 
 void Widget::registerListener() {
-    EventDispatcher* d = Director::get()->events();
+    EventDispatcher* d = Director::getInstance()->events();
     if (!d) return;
     RefPtr<TouchListener> l(TouchListener::create());
     l->swallow = swallow_;
@@ -44,7 +44,7 @@ void Widget::setTouchEnabled(bool on) {
         registerListener();
     } else {
         if (listener_) {
-            if (EventDispatcher* d = Director::get()->events()) d->remove(listener_.get());
+            if (EventDispatcher* d = Director::getInstance()->events()) d->remove(listener_.get());
             listener_.reset();
         }
         // No more phases will arrive for a held touch.

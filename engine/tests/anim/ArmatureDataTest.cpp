@@ -258,6 +258,9 @@ TEST(ArmatureReader, FilesThatAreNotArmaturesFailNamingTheFile) {
         {"", "not JSON"},
         {R"({"format": "engine-armature", )", "not JSON"},
         {std::string(100000, '['), "not JSON"},
+        {R"({"format": "engine-armature", "armatures": )" + std::string(1000000, '[') + std::string(1000000, ']') +
+             "}",
+         "not JSON: nested deeper than 512 levels at offset 554"},
         {"[]", "not an armature file"},
         {R"({"armatures": []})", "not an armature file"},
         {R"({"format": "engine-layout", "armatures": []})", "not an armature file"},
@@ -268,7 +271,8 @@ TEST(ArmatureReader, FilesThatAreNotArmaturesFailNamingTheFile) {
         engine::testing::LogCapture logs;
         ArmatureFileData file = parse(c.text, false);
         EXPECT_TRUE(file.armatures.empty());
-        EXPECT_TRUE(logs.contains(std::string("armature ani/test.json: ") + c.log));
+        EXPECT_TRUE(logs.contains(std::string("armature ani/test.json: ") + c.log))
+            << (logs.lines().empty() ? "" : logs.lines().front());
     }
 
     engine::testing::LogCapture logs;

@@ -18,12 +18,12 @@ protected:
         if (!context()) GTEST_SKIP() << "no GL context on this machine";
         AnimTest::SetUp();
         renderer_ = std::make_unique<Renderer>();
-        Director::get()->setRenderer(renderer_.get());
+        Director::getInstance()->setRenderer(renderer_.get());
     }
     void TearDown() override {
         if (!renderer_) return;
         PoolManager::drain();
-        Director::get()->setRenderer(nullptr);
+        Director::getInstance()->setRenderer(nullptr);
         renderer_.reset();
         AnimTest::TearDown();
     }

@@ -29,7 +29,7 @@ protected:
         l->onMoved = [this, name](Touch*, Event*) { trace.push_back(name + ".moved"); };
         l->onEnded = [this, name](Touch*, Event*) { trace.push_back(name + ".ended"); };
         l->onCancelled = [this, name](Touch*, Event*) { trace.push_back(name + ".cancelled"); };
-        Director::get()->events()->addWithSceneGraphPriority(l, node);
+        Director::getInstance()->events()->addWithSceneGraphPriority(l, node);
         return l;
     }
     Node* child(Node* parent, int z = 0) {
@@ -79,20 +79,20 @@ TEST_F(Input, PausedNodeGetsBackButNotTouchesOrSamples) {
     listen(layer, "layer", true, false);
     auto* keys = KeyListener::create();
     keys->onPressed = [this](KeyCode k, Event*) { trace.push_back(k == KeyCode::Back ? "back" : "key"); };
-    Director::get()->events()->addWithSceneGraphPriority(keys, layer);
-    Director::get()->events()->addWithSceneGraphPriority(
+    Director::getInstance()->events()->addWithSceneGraphPriority(keys, layer);
+    Director::getInstance()->events()->addWithSceneGraphPriority(
         AccelListener::create([this](const Acceleration&, Event*) { trace.push_back("accel"); }), layer);
     Device::setAccelerometerEnabled(true);
     layer->pause();
     h.touchDown(0, Vec2(1, 1));
     h.back();
-    Director::get()->input()->acceleration(0, 0, -1, 0);
+    Director::getInstance()->input()->acceleration(0, 0, -1, 0);
     h.step();
     EXPECT_EQ(trace, std::vector<std::string>{"back"});
     layer->resume();
-    Director::get()->input()->acceleration(0, 0, -1, 0);
+    Director::getInstance()->input()->acceleration(0, 0, -1, 0);
     Device::setAccelerometerEnabled(false);
-    Director::get()->input()->acceleration(0, 0, -1, 0);  // dropped while disabled
+    Director::getInstance()->input()->acceleration(0, 0, -1, 0);  // dropped while disabled
     h.step();
     EXPECT_EQ(trace, (std::vector<std::string>{"back", "accel"}));
 }
@@ -107,7 +107,7 @@ TEST_F(Input, TwoFingersBeginOnALiveIdAndUnknownIds) {
     h.touchUp(2, Vec2(5, 5));
     h.step();
     EXPECT_EQ(trace, (std::vector<std::string>{"n.began", "n.began", "n.cancelled", "n.began", "n.ended"}));
-    EXPECT_EQ(Director::get()->events()->activeTouchCount(), 1u);
+    EXPECT_EQ(Director::getInstance()->events()->activeTouchCount(), 1u);
 }
 
 TEST_F(Input, ListenersFollowTheirNodeAndAdditionsWaitForTheNextEvent) {
@@ -153,16 +153,16 @@ TEST_F(Input, StopPropagationEndsDispatchAndCustomEventsReachTheirName) {
     };
     auto* kb = KeyListener::create();
     kb->onPressed = [this](KeyCode, Event*) { trace.push_back("b"); };
-    Director::get()->events()->addWithSceneGraphPriority(ka, a);
-    Director::get()->events()->addWithSceneGraphPriority(kb, b);
+    Director::getInstance()->events()->addWithSceneGraphPriority(ka, a);
+    Director::getInstance()->events()->addWithSceneGraphPriority(kb, b);
     h.back();
     h.step();
     EXPECT_EQ(trace, std::vector<std::string>{"a"});
     int got = 0;
-    Director::get()->events()->addCustomListener(
+    Director::getInstance()->events()->addCustomListener(
         CustomListener::create("foreground", [&](void* data) { got += *static_cast<int*>(data); }));
     int value = 3;
-    Director::get()->events()->dispatchCustom("foreground", &value);
-    Director::get()->events()->dispatchCustom("background", &value);
+    Director::getInstance()->events()->dispatchCustom("foreground", &value);
+    Director::getInstance()->events()->dispatchCustom("background", &value);
     EXPECT_EQ(got, 3);
 }

@@ -10,7 +10,7 @@ add_jar(engine_tests_java_hidden
   SOURCES ${_java_tests}/velmora/test/hidden/AppMain.java
   OUTPUT_DIR ${CMAKE_CURRENT_BINARY_DIR}/jars)
 add_dependencies(engine_tests_java engine_tests_java_classes engine_tests_java_hidden velmora_host)
-target_link_libraries(engine_tests_java PRIVATE ${JAVA_JVM_LIBRARY})
+target_link_libraries(engine_tests_java PRIVATE engine_java_vm)
 target_compile_definitions(engine_tests_java PRIVATE
   TEST_JAR="$<TARGET_PROPERTY:engine_tests_java_classes,JAR_FILE>"
   HIDDEN_JAR="$<TARGET_PROPERTY:engine_tests_java_hidden,JAR_FILE>"

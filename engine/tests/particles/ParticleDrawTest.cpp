@@ -24,11 +24,11 @@ protected:
     void SetUp() override {
         if (!context()) GTEST_SKIP() << "no GL context on this machine";
         renderer_ = std::make_unique<Renderer>();
-        Director::get()->setRenderer(renderer_.get());
+        Director::getInstance()->setRenderer(renderer_.get());
     }
     void TearDown() override {
         PoolManager::drain();
-        Director::get()->setRenderer(nullptr);
+        Director::getInstance()->setRenderer(nullptr);
         renderer_.reset();
     }
     // The centre pixel of an 8x8 target cleared to `clear` with `node` drawn over it.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -95,6 +96,16 @@ TEST_F(Particles, ReadsEveryKeyOfItsFile) {
     EXPECT_EQ(s->getAnchorPoint(), Vec2(0.5f, 0.5f));
 
     EXPECT_EQ(ParticleSystem::createWithFile("nothing.plist"), nullptr);
+}
+
+TEST_F(Particles, FileNestedAMillionDeepIsRefusedNamingTheFile) {
+    std::string text = "<plist><dict><key>maxParticles</key>";
+    for (int i = 0; i < 1000000; ++i) text += "<dict><key>a</key>";
+    const std::string path = harness_->writableDir() + "deep.plist";
+    std::ofstream(path) << text;
+    EXPECT_EQ(ParticleSystem::createWithFile(path), nullptr);
+    EXPECT_TRUE(logs().contains("plist: " + path + ": malformed XML: Error=XML_ELEMENT_DEPTH_EXCEEDED"))
+        << (logs().lines().empty() ? "" : logs().lines().front());
 }
 
 TEST_F(Particles, WrongTypesTakeTheDefaultNamingFileAndKey) {

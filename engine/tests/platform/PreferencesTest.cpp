@@ -152,6 +152,10 @@ TEST_F(PreferencesTest, DamagedFileIsReadAsEmptyAndKeptAside) {
     } cases[] = {
         {"{\"record\": 3,", 0}, {"[1, 2]", 0},  {"\"text\"", 0}, {"", 0},
         {"{\"a\": 1} trailing", 0}, {"null", 0}, {"\x01\x02\xff", 2},
+        // Nested a million deep: refused, never a stack overflow.
+        {std::string(1000000, '[') + std::string(1000000, ']'), 0},
+        {"{\"record\": 3, \"a\": " + std::string(1000000, '[') + std::string(1000000, ']') + "}", 0},
+        {"{\"a\": " + std::string(1000000, '['), 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -166,6 +170,9 @@ TEST_F(PreferencesTest, DamagedFileIsReadAsEmptyAndKeptAside) {
         Preferences* p = restart();
         EXPECT_EQ(p->getInt("record", -1), -1);
         EXPECT_TRUE(logs.contains("preferences: damaged file " + path + " kept as " + aside));
+        if (c.text.size() > 1000000) {
+            EXPECT_TRUE(logs.contains(path + " is not valid JSON (nested deeper than 512 levels at offset"));
+        }
         EXPECT_EQ(slurp(aside), c.text);
         EXPECT_EQ(d.list().count("preferences.json"), 0u);
 
@@ -183,6 +190,13 @@ TEST_F(PreferencesTest, EntriesOfOtherJsonKindsAreSkipped) {
     engine::testing::LogCapture logs;
     Preferences* p = Preferences::getInstance();
     for (const char* k : {"n", "a", "o", "huge"}) EXPECT_FALSE(p->hasKey(k)) << k;
+    // Each dropped entry is said once, when the file is read, naming file and key.
+    const std::string head = "preferences: " + file() + ": key ";
+    EXPECT_EQ(logs.count(head + "\"a\" holds an array, which the store does not keep; dropped at the next save"), 1u);
+    EXPECT_EQ(logs.count(head + "\"n\" holds null"), 1u);
+    EXPECT_EQ(logs.count(head + "\"o\" holds an object"), 1u);
+    EXPECT_EQ(logs.count(head + "\"huge\" holds a number beyond a float"), 1u);
+    EXPECT_EQ(logs.count("which the store does not keep"), 4u);
     EXPECT_EQ(p->getInt("i"), 3);
     EXPECT_EQ(p->getFloat("f"), 2.5f);
     EXPECT_EQ(p->getFloat("u"), 3e9f);
@@ -190,6 +204,11 @@ TEST_F(PreferencesTest, EntriesOfOtherJsonKindsAreSkipped) {
     EXPECT_FALSE(p->getBool("b", true));
     EXPECT_FALSE(logs.contains("damaged"));
     EXPECT_EQ(dir.list(), std::set<std::string>{"preferences.json"});
+    // The next save drops them; the next launch has nothing more to say.
+    p->setInt("i", 4);
+    ASSERT_TRUE(p->flush());
+    EXPECT_EQ(restart()->getInt("i"), 4);
+    EXPECT_EQ(logs.count("which the store does not keep"), 4u);
 }
 
 TEST_F(PreferencesTest, LeftoverTempFileIsRemovedOnLoad) {

@@ -63,11 +63,11 @@ protected:
         FilesTest::SetUp();
         if (!context()) GTEST_SKIP() << "no GL context on this machine";
         renderer_ = std::make_unique<engine::Renderer>();
-        engine::Director::get()->setRenderer(renderer_.get());
+        engine::Director::getInstance()->setRenderer(renderer_.get());
     }
     void TearDown() override {
         engine::PoolManager::drain();
-        engine::Director::get()->setRenderer(nullptr);
+        engine::Director::getInstance()->setRenderer(nullptr);
         renderer_.reset();
         FilesTest::TearDown();
     }

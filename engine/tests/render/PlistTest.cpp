@@ -196,3 +196,15 @@ TEST_F(GLTest, AnAtlasFrameDrawsOnlyItsRegion) {
     EXPECT_EQ(render(a, 4, 2), render(b, 4, 2));
     EXPECT_EQ(glErrorFlag(), 0u);
 }
+
+// Atlases nested a million deep: refused with the file named, never a stack overflow.
+TEST_F(FilesTest, AtlasNestedAMillionDeepIsRefusedNamingTheFile) {
+    std::string body = "<dict><key>frames</key>";
+    for (int i = 0; i < 1000000; ++i) body += "<array>";
+    const std::string path = writable_ + "deep.plist";
+    std::ofstream(path) << wrap(body);
+    engine::testing::LogCapture logs;
+    EXPECT_FALSE(FrameCache::getInstance()->addFromPlist(path));
+    EXPECT_TRUE(logs.contains("plist: " + path + ": malformed XML: Error=XML_ELEMENT_DEPTH_EXCEEDED"))
+        << (logs.lines().empty() ? "" : logs.lines().front());
+}

@@ -51,7 +51,7 @@ TEST(Screen, ASampleScenesScreenshotHasItsColoursAtChosenPoints) {
     engine::testing::Harness h(withContext());
     if (!h.hasRenderer()) GTEST_SKIP() << "no GL context";
     h.runScene(sampleScene());
-    ASSERT_TRUE(Director::get()->captureScreen("shots/sample.png"));
+    ASSERT_TRUE(Director::getInstance()->captureScreen("shots/sample.png"));
 
     Image shot;
     ASSERT_TRUE(shot.initWithFile(h.writableDir() + "shots/sample.png"));
@@ -80,7 +80,7 @@ TEST(Screen, AFadeDrawsTheOldSceneThenTheNewUnderItsColour) {
     engine::testing::Harness h(withContext());
     if (!h.hasRenderer()) GTEST_SKIP() << "no GL context";
     h.runScene(plain(Color4B(255, 0, 0, 255)));
-    Director::get()->replaceScene(FadeTransition::create(1.0f, plain(Color4B(0, 0, 255, 255))));
+    Director::getInstance()->replaceScene(FadeTransition::create(1.0f, plain(Color4B(0, 0, 255, 255))));
     h.step(16);  // t = 0.25: red under black at 0.5
     Color4B p = h.pixel(Vec2(320, 480));
     EXPECT_NEAR(p.r, 128, 3);
@@ -92,7 +92,7 @@ TEST(Screen, AFadeDrawsTheOldSceneThenTheNewUnderItsColour) {
     EXPECT_NEAR(p.b, 128, 3);
     EXPECT_EQ(p.r, 0);
     h.step(20);
-    EXPECT_FALSE(Director::get()->isInTransition());
+    EXPECT_FALSE(Director::getInstance()->isInTransition());
     EXPECT_EQ(h.pixel(Vec2(320, 480)), Color4B(0, 0, 255, 255));
 }
 
@@ -103,13 +103,13 @@ TEST(Screen, FramesRunWithoutDrawingAndCaptureNeedsARenderedFrame) {
     h.runScene(plain(Color4B(255, 0, 0, 255)));
     h.step(3);
     EXPECT_EQ(h.renderer()->framesRendered(), 0u);
-    EXPECT_FALSE(Director::get()->captureScreen("none.png"));
+    EXPECT_FALSE(Director::getInstance()->captureScreen("none.png"));
     EXPECT_TRUE(h.logs().contains("screenshot: no rendered frame to save"));
     h.setDrawing(true);
     h.step();
     EXPECT_EQ(h.renderer()->framesRendered(), 1u);
-    EXPECT_TRUE(Director::get()->captureScreen("now.png"));
-    EXPECT_FALSE(Director::get()->captureScreen("../escape.png"));
+    EXPECT_TRUE(Director::getInstance()->captureScreen("now.png"));
+    EXPECT_FALSE(Director::getInstance()->captureScreen("../escape.png"));
     EXPECT_TRUE(h.logs().contains("screenshot: save refused"));
 }
 
@@ -117,7 +117,7 @@ TEST(Screen, WithoutAContextNodesKeepTheirState) {
     engine::testing::Harness::Options o;
     o.resourceRoot = ENGINE_FIXTURES "/render";
     engine::testing::Harness h(o);
-    EXPECT_EQ(Director::get()->renderer(), nullptr);
+    EXPECT_EQ(Director::getInstance()->renderer(), nullptr);
     Sprite* s = Sprite::create("quadrants.png");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->getContentSize(), Size(4, 4));
@@ -125,7 +125,7 @@ TEST(Screen, WithoutAContextNodesKeepTheirState) {
     scene->addChild(s);
     h.runScene(scene);
     h.step(2);
-    EXPECT_FALSE(Director::get()->captureScreen("x.png"));
+    EXPECT_FALSE(Director::getInstance()->captureScreen("x.png"));
     // A render texture can still be made and used; it just holds nothing to save.
     RenderTexture* rt = RenderTexture::create(8, 4);
     ASSERT_NE(rt, nullptr);

@@ -22,7 +22,7 @@ namespace {
 struct Trace {
     std::vector<std::string> lines;
     void add(const std::string& s) { lines.push_back(s); }
-    void at(const std::string& s) { add(s + "@" + std::to_string(Director::get()->frameCount())); }
+    void at(const std::string& s) { add(s + "@" + std::to_string(Director::getInstance()->frameCount())); }
 };
 
 // A scene that logs its life into a trace.
@@ -80,12 +80,12 @@ TEST_F(Timing, ZeroDelayFinishesOnALaterStepFromEveryPhase) {
     auto delayed = [&](const std::string& name) {
         scene->runAction(Sequence::create({Delay::create(0), callAt(trace, name)}));
     };
-    Director::get()->scheduler()->runOnMainThread([&] { delayed("task"); });
+    Director::getInstance()->scheduler()->runOnMainThread([&] { delayed("task"); });
     auto* listener = KeyListener::create();
     listener->onPressed = [&](KeyCode, Event*) { delayed("input"); };
-    Director::get()->events()->addWithSceneGraphPriority(listener, scene);
-    Director::get()->input()->key(KeyCode::Back, true);
-    Director::get()->scheduler()->scheduleOnce(static_cast<const void*>(&trace), "s",
+    Director::getInstance()->events()->addWithSceneGraphPriority(listener, scene);
+    Director::getInstance()->input()->key(KeyCode::Back, true);
+    Director::getInstance()->scheduler()->scheduleOnce(static_cast<const void*>(&trace), "s",
                                                [&](float) { delayed("schedule"); }, 0);
     // A Call that fires in frame n starts another delay 0.
     scene->runAction(Call::create([&] { delayed("call"); }));
@@ -195,7 +195,7 @@ TEST_F(Timing, PausedAndNotRunningNodesHoldTheirActions) {
 
 TEST_F(Timing, CoveredSceneCallsFireAfterThePopBeforeThoseItsEnterStarts) {
     auto* top = TracedScene::make(&trace, "top");
-    Director::get()->pushScene(top);
+    Director::getInstance()->pushScene(top);
     h.step();
     // Posted on the covered scene while covered.
     scene->runAction(Sequence::create({Delay::create(0), callAt(trace, "covered-call")}));
@@ -206,7 +206,7 @@ TEST_F(Timing, CoveredSceneCallsFireAfterThePopBeforeThoseItsEnterStarts) {
     EXPECT_EQ(std::count_if(trace.lines.begin(), trace.lines.end(),
                             [](const std::string& s) { return s.rfind("covered-call", 0) == 0; }),
               0);
-    Director::get()->popScene();
+    Director::getInstance()->popScene();
     trace.lines.clear();
     h.step();
     uint64_t pop = h.frame();
@@ -244,46 +244,46 @@ TEST_F(Timing, FadeEndsWhenAnEqualActionCompletesAndTheOldSceneDiesThen) {
     // The game's switch: the old scene empties itself 1.0 s after the switch starts.
     Scene* old = scene;
     auto* next = TracedScene::make(&trace, "next");
-    Director::get()->scheduler()->runOnMainThread([&] {
+    Director::getInstance()->scheduler()->runOnMainThread([&] {
         old->runAction(Sequence::create({Delay::create(1.0f), callAt(trace, "release")}));
-        Director::get()->replaceScene(FadeTransition::create(1.0f, next));
+        Director::getInstance()->replaceScene(FadeTransition::create(1.0f, next));
     });
     h.step();
     uint64_t n = h.frame();
-    EXPECT_EQ(Director::get()->runningScene(), next);
+    EXPECT_EQ(Director::getInstance()->runningScene(), next);
     h.step(59);
-    EXPECT_TRUE(Director::get()->isInTransition());
+    EXPECT_TRUE(Director::getInstance()->isInTransition());
     h.step();
     std::string f = std::to_string(n + 60);
     std::vector<std::string> expected{"main.exitStart@" + std::to_string(n), "next.enter@" + std::to_string(n),
                                       "release@" + f, "main.exit@" + f, "main.dead@" + f, "next.finish@" + f};
     EXPECT_EQ(trace.lines, expected);
-    EXPECT_FALSE(Director::get()->isInTransition());
+    EXPECT_FALSE(Director::getInstance()->isInTransition());
 }
 
 TEST_F(Timing, RequestsWaitForSwitchPointsAndFadesAndPairUp) {
     auto* a = TracedScene::make(&trace, "a");
-    Director::get()->replaceScene(FadeTransition::create(1.0f, a));
+    Director::getInstance()->replaceScene(FadeTransition::create(1.0f, a));
     h.step();
     uint64_t n = h.frame();
     h.step(30);
     auto* b = TracedScene::make(&trace, "b");
-    Director::get()->replaceScene(b);  // half-way through the fade
+    Director::getInstance()->replaceScene(b);  // half-way through the fade
     h.step(29);
-    EXPECT_EQ(Director::get()->runningScene(), a);
+    EXPECT_EQ(Director::getInstance()->runningScene(), a);
     h.step();  // fade ends, then the replace applies in the same switch point
-    EXPECT_EQ(Director::get()->runningScene(), b);
+    EXPECT_EQ(Director::getInstance()->runningScene(), b);
     EXPECT_EQ(trace.lines.back(), "b.finish@" + std::to_string(n + 60));
 
     // A request from an onEnter waits for the next frame's switch point.
     auto* c = TracedScene::make(&trace, "c");
     auto* d = TracedScene::make(&trace, "d");
-    c->onEnterHook = [&] { Director::get()->replaceScene(d); };
-    Director::get()->replaceScene(c);
+    c->onEnterHook = [&] { Director::getInstance()->replaceScene(d); };
+    Director::getInstance()->replaceScene(c);
     h.step();
-    EXPECT_EQ(Director::get()->runningScene(), c);
+    EXPECT_EQ(Director::getInstance()->runningScene(), c);
     h.step();
-    EXPECT_EQ(Director::get()->runningScene(), d);
+    EXPECT_EQ(Director::getInstance()->runningScene(), d);
 
     // Every enter pairs with an exit.
     int enters = 0, exits = 0;
@@ -303,18 +303,18 @@ TEST_F(Timing, NoInputDuringAFadeAndHeldTouchesAreCancelled) {
     };
     listener->onEnded = [&](Touch*, Event*) { trace.add("ended"); };
     listener->onCancelled = [&](Touch*, Event*) { trace.add("cancelled"); };
-    Director::get()->events()->addWithSceneGraphPriority(listener, scene);
+    Director::getInstance()->events()->addWithSceneGraphPriority(listener, scene);
     auto* keys = KeyListener::create();
     keys->onPressed = [&](KeyCode, Event*) { trace.add("back-old"); };
-    Director::get()->events()->addWithSceneGraphPriority(keys, scene);
+    Director::getInstance()->events()->addWithSceneGraphPriority(keys, scene);
 
     h.touchDown(1, Vec2(10, 10));
     h.step();
     auto* next = TracedScene::make(&trace, "next");
     auto* nextKeys = KeyListener::create();
     nextKeys->onPressed = [&](KeyCode, Event*) { trace.add("back-new"); };
-    Director::get()->events()->addWithSceneGraphPriority(nextKeys, next);
-    Director::get()->replaceScene(FadeTransition::create(1.0f, next));
+    Director::getInstance()->events()->addWithSceneGraphPriority(nextKeys, next);
+    Director::getInstance()->replaceScene(FadeTransition::create(1.0f, next));
     h.step();
     trace.lines.clear();
     h.back();
@@ -324,7 +324,7 @@ TEST_F(Timing, NoInputDuringAFadeAndHeldTouchesAreCancelled) {
 }
 
 TEST_F(Timing, ScheduleIntervalsDelaysAndRepeats) {
-    Scheduler* s = Director::get()->scheduler();
+    Scheduler* s = Director::getInstance()->scheduler();
     std::vector<uint64_t> a, b, c;
     int tag = 0;
     const void* target = &tag;
@@ -342,7 +342,7 @@ TEST_F(Timing, ScheduleIntervalsDelaysAndRepeats) {
 }
 
 TEST_F(Timing, GlobalSchedulesTickThroughSceneChangesNodeSchedulesPause) {
-    Scheduler* s = Director::get()->scheduler();
+    Scheduler* s = Director::getInstance()->scheduler();
     int global = 0, covered = 0;
     int key = 0;
     s->schedule(static_cast<const void*>(&key), "global", [&](float) { ++global; }, 0, Scheduler::kRepeatForever, 0,
@@ -351,20 +351,20 @@ TEST_F(Timing, GlobalSchedulesTickThroughSceneChangesNodeSchedulesPause) {
     h.step(10);
     EXPECT_EQ(global, 10);
     EXPECT_EQ(covered, 10);
-    Director::get()->pushScene(TracedScene::make(&trace, "top"));
+    Director::getInstance()->pushScene(TracedScene::make(&trace, "top"));
     h.step(20);  // push applies at the end of the first of these frames
-    Director::get()->popScene();
+    Director::getInstance()->popScene();
     h.step(10);
     EXPECT_EQ(global, 40);
     EXPECT_EQ(covered, 10 + 1 + 9);  // ran in the push frame and again from the frame after the pop
-    Director::get()->replaceScene(FadeTransition::create(0.5f, TracedScene::make(&trace, "faded")));
+    Director::getInstance()->replaceScene(FadeTransition::create(0.5f, TracedScene::make(&trace, "faded")));
     h.step(60);
     EXPECT_EQ(global, 100);
     s->unscheduleAll(&key);
 }
 
 TEST_F(Timing, CrossThreadTasksRunAtTheNextFrameInPostingOrder) {
-    Scheduler* s = Director::get()->scheduler();
+    Scheduler* s = Director::getInstance()->scheduler();
     std::vector<std::vector<int>> seen(4);
     std::atomic<int> inside{0};
     std::vector<std::thread> threads;
@@ -435,16 +435,16 @@ TEST_F(Timing, PushExitsTheCoveredScenePopEntersItAgain) {
     Node* covered = Node::create();
     scene->addChild(covered);
     auto* top = TracedScene::make(&trace, "top");
-    Director::get()->pushScene(top);
+    Director::getInstance()->pushScene(top);
     h.step();
     EXPECT_FALSE(scene->isRunning());
     EXPECT_FALSE(covered->isRunning());
-    EXPECT_EQ(Director::get()->sceneDepth(), 2u);
-    Director::get()->popScene();
-    Director::get()->popScene();  // ignored at depth 1
+    EXPECT_EQ(Director::getInstance()->sceneDepth(), 2u);
+    Director::getInstance()->popScene();
+    Director::getInstance()->popScene();  // ignored at depth 1
     h.step();
     EXPECT_TRUE(covered->isRunning());
-    EXPECT_EQ(Director::get()->sceneDepth(), 1u);
+    EXPECT_EQ(Director::getInstance()->sceneDepth(), 1u);
     EXPECT_EQ(trace.lines, (std::vector<std::string>{
                                "main.exit@" + std::to_string(h.frame() - 1), "top.enter@" + std::to_string(h.frame() - 1),
                                "top.finish@" + std::to_string(h.frame() - 1), "top.exit@" + std::to_string(h.frame()),

@@ -26,12 +26,12 @@ protected:
         if (!context()) GTEST_SKIP() << "no GL context on this machine";
         UiTest::SetUp();
         renderer = std::make_unique<Renderer>();
-        Director::get()->setRenderer(renderer.get());
+        Director::getInstance()->setRenderer(renderer.get());
     }
     void TearDown() override {
         if (!renderer) return;
         UiTest::TearDown();
-        Director::get()->setRenderer(nullptr);
+        Director::getInstance()->setRenderer(nullptr);
     }
     // Design point (x, y) from the bottom-left (the frame is the design size).
     Pixel at(int x, int y) {

@@ -163,8 +163,8 @@ TEST_F(UiTest, MalformedLayoutsGiveNullAndNameTheFileAndTheKey) {
         {"root of an unknown kind", doc(R"({"kind": "PageView"})"),
          "layout bad.json: root: unknown kind \"PageView\"; subtree skipped"},
         {"too deep", doc(deep), "tree deeper than 64 levels"},
-        {"deeply nested JSON", doc(std::string(100000, '[') + std::string(100000, ']')),
-         "layout bad.json: root: missing or not an object"},
+        {"nested a million deep", doc(std::string(1000000, '[') + std::string(1000000, ']')),
+         "layout bad.json: not valid JSON at offset 561: nested deeper than 512 levels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -236,7 +236,7 @@ TEST_F(UiTest, HeldTouchIsCancelledWhenAFadeStartsAndNothingReachesWidgetsDuring
     h.step();
     Scene* next = Scene::create();
     box(next, "new", Vec2(0, 0), Size(100, 100));
-    Director::get()->replaceScene(FadeTransition::create(1.0f, next));
+    Director::getInstance()->replaceScene(FadeTransition::create(1.0f, next));
     h.step(2);
     h.touchUp(0, Vec2(50, 50));
     h.touchDown(1, Vec2(50, 50));

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/actions/ActionTarget.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 #include "engine/math/Math.h"
@@ -30,9 +31,9 @@ public:
     virtual void reset();
     // Final: the action will not step or call again.
     virtual void stop() { stopped_ = true; }
-    virtual void setTarget(Node* target) { target_ = target; }
+    virtual void setTarget(ActionTarget* target) { actor_ = target; }
 
-    Node* target() const { return target_; }
+    Node* target() const { return actor_ ? actor_->actionNode() : nullptr; }
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
     bool isStopped() const { return stopped_; }
@@ -42,7 +43,7 @@ protected:
     // Starts now (used by wrappers that drive update() directly).
     void startNow();
 
-    Node* target_ = nullptr;
+    ActionTarget* actor_ = nullptr;
     int tag_ = -1;
     bool started_ = false;
     bool stopped_ = false;
@@ -290,7 +291,7 @@ public:
     void update(float t) override;
     void reset() override;
     void stop() override;
-    void setTarget(Node* target) override;
+    void setTarget(ActionTarget* target) override;
 
 private:
     std::vector<RefPtr<Action>> actions_;
@@ -307,7 +308,7 @@ public:
     void update(float t) override;
     void reset() override;
     void stop() override;
-    void setTarget(Node* target) override;
+    void setTarget(ActionTarget* target) override;
 
 private:
     std::vector<RefPtr<Action>> actions_;
@@ -323,7 +324,7 @@ public:
     void update(float t) override;
     void reset() override;
     void stop() override;
-    void setTarget(Node* target) override;
+    void setTarget(ActionTarget* target) override;
 
 private:
     RefPtr<Action> inner_;
@@ -339,7 +340,7 @@ public:
     bool step(float dt, float* leftover) override;
     void reset() override;
     void stop() override;
-    void setTarget(Node* target) override;
+    void setTarget(ActionTarget* target) override;
 
 private:
     RefPtr<Action> inner_;
@@ -363,7 +364,7 @@ public:
     void update(float t) override;
     void reset() override;
     void stop() override;
-    void setTarget(Node* target) override;
+    void setTarget(ActionTarget* target) override;
 
 private:
     Ease(EaseKind k, Action* inner, float p);

@@ -8,6 +8,7 @@
 
 namespace engine {
 class Action;
+class ActionTarget;
 class Node;
 class Ref;
 
@@ -19,7 +20,7 @@ public:
     ActionManager(const ActionManager&) = delete;
     ActionManager& operator=(const ActionManager&) = delete;
 
-    void addAction(Action* action, Node* target);
+    void addAction(Action* action, ActionTarget* target);
     void removeAction(Action* action);
     void removeAllActionsFromTarget(const Node* target);
     void removeActionByTag(int tag, const Node* target);
@@ -37,7 +38,8 @@ public:
 private:
     struct Entry {
         RefPtr<Action> action;
-        Node* target;
+        ActionTarget* target;
+        const Node* node;  // the key in byTarget_
         uint64_t seq;
         uint64_t frame;
         bool dead = false;

@@ -95,10 +95,26 @@ private:
     std::string name_;
 };
 
+// What the dispatcher needs of the scene graph, declared here so the input module needs no
+// scene header; the scene module (the director) provides it.
+class ListenerGraph {
+public:
+    // The node runs (and is unpaused, when asked) in the running scene.
+    virtual bool isLive(const Node* node, bool needsUnpaused) const = 0;
+    // Each node of the running scene with its place in the visit order.
+    virtual void visitOrder(std::map<const Node*, std::size_t>& order) const = 0;
+    // Frame pixels to design points (unchanged without a view).
+    virtual Vec2 pixelToDesign(const Vec2& pixel) const = 0;
+
+protected:
+    ~ListenerGraph() = default;
+};
+
 // Delivers input to listeners bound to nodes of the running scene, front-most first.
 class EventDispatcher {
 public:
-    EventDispatcher();
+    // Without a graph no node-bound listener is active.
+    explicit EventDispatcher(const ListenerGraph* graph = nullptr);
     ~EventDispatcher();
     EventDispatcher(const EventDispatcher&) = delete;
     EventDispatcher& operator=(const EventDispatcher&) = delete;
@@ -139,6 +155,7 @@ private:
     uint64_t serial_ = 1;
     uint64_t order_ = 0;
     int dispatching_ = 0;
+    const ListenerGraph* graph_ = nullptr;
 };
 
 // Thread-safe queue of injected input, dispatched in step 2 in arrival order.

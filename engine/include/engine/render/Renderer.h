@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/base/RefPtr.h"
 #include "engine/math/Math.h"
+#include "engine/scene/ScreenPainter.h"
 
 namespace engine {
 
@@ -25,7 +27,7 @@ unsigned glErrorFlag();
 // Immediate drawing in call order. Quads and triangles of equal texture, program state and blend
 // are merged; any change, target switch, clear, clip change or read flushes first. Needs a
 // current context for its whole life; there is at most one.
-class Renderer {
+class Renderer : public ScreenPainter {
 public:
     Renderer();
     ~Renderer();
@@ -42,6 +44,11 @@ public:
     bool beginScreenFrame(const Rect& viewportPx, const Size& designSize);
     void endScreenFrame();
     unsigned framesRendered() const { return framesRendered_; }
+    // The director's frame and screenshot (ScreenFrame.cpp).
+    void paintScreen(const View& view, Scene* shown, bool fading, const Color3B& fadeColor,
+                     float fadeAlpha) override;
+    bool saveScreen(const std::string& path) override;
+    Renderer* asRenderer() override { return this; }
 
     // Render-target stack. A pushed target is drawn 1 point to 1 pixel from its bottom-left
     // unless a viewport and space are given.

@@ -6,6 +6,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/ScreenPainter.h"
 
 namespace engine {
 class ActionManager;
@@ -35,7 +36,7 @@ private:
 // tasks, input, actions, schedules, scene switch, render, pool drain.
 class Director {
 public:
-    static Director* get();
+    static Director* getInstance();
 
     void setView(View* view);
     View* view() const { return view_.get(); }
@@ -71,8 +72,8 @@ public:
     ActionManager* actions() const { return actions_; }
     EventDispatcher* events() const { return events_; }
     InputQueue* input() const { return input_; }
-    Renderer* renderer() const { return renderer_; }
-    void setRenderer(Renderer* r) { renderer_ = r; }
+    Renderer* renderer() const { return painter_ ? painter_->asRenderer() : nullptr; }
+    void setRenderer(ScreenPainter* painter) { painter_ = painter; }
     // Saves the last rendered screen, opaque, as PNG (the render texture's path rules).
     bool captureScreen(const std::string& path);
 
@@ -118,7 +119,7 @@ private:
     ActionManager* actions_ = nullptr;
     EventDispatcher* events_ = nullptr;
     InputQueue* input_ = nullptr;
-    Renderer* renderer_ = nullptr;
+    ScreenPainter* painter_ = nullptr;
 };
 
 }  // namespace engine

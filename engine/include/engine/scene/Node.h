@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/ActionTarget.h"
 #include "engine/base/Ref.h"
 #include "engine/math/Math.h"
 #include "engine/scheduler/Scheduler.h"
@@ -15,7 +16,7 @@ class ProgramState;
 class Scene;
 
 // Scene-graph node: transform, visual properties, children, actions and schedules.
-class Node : public Ref {
+class Node : public Ref, private ActionTarget {
 public:
     static Node* create();
     ~Node() override;
@@ -75,9 +76,14 @@ public:
     Color3B displayedColor() const;
     void setCascadeColorEnabled(bool on) { cascadeColor_ = on; }
     bool isCascadeColorEnabled() const { return cascadeColor_; }
-    // Defined by the render module.
-    ProgramState* programState() const;
-    void setProgramState(ProgramState* state);
+    // The render module's drawing state. A null state is ignored (logged): a program that
+    // failed to build keeps the node drawing with its old one. A template so this header needs
+    // no render header: the state converts to its counted base where the call is made.
+    ProgramState* programState() const { return programState_; }
+    template <typename State>
+    void setProgramState(State* state) {
+        setProgramState(static_cast<Ref*>(state), state);
+    }
 
     // --- tree ---
     void setLocalZOrder(int z);
@@ -175,7 +181,35 @@ protected:
     std::vector<Node*> children_;
     bool running_ = false;
     bool paused_ = false;
-    Ref* programState_ = nullptr;
+
+private:
+    // What actions read and write (ActionTarget).
+    Node* actionNode() override { return this; }
+    Ref* actionRef() override { return this; }
+    bool actionsLive() const override { return running_ && !paused_; }
+    Vec2 actionPosition() const override { return getPosition(); }
+    void setActionPosition(const Vec2& p) override { setPosition(p); }
+    float actionScaleX() const override { return getScaleX(); }
+    float actionScaleY() const override { return getScaleY(); }
+    void setActionScale(float sx, float sy) override {
+        setScaleX(sx);
+        setScaleY(sy);
+    }
+    float actionRotation() const override { return getRotation(); }
+    void setActionRotation(float degrees) override { setRotation(degrees); }
+    Vec3 actionRotation3D() const override { return getRotation3D(); }
+    void setActionRotation3D(const Vec3& r) override { setRotation3D(r); }
+    uint8_t actionOpacity() const override { return getOpacity(); }
+    void setActionOpacity(uint8_t o) override { setOpacity(o); }
+    bool actionVisible() const override { return isVisible(); }
+    void setActionVisible(bool v) override { setVisible(v); }
+    void actionRemoveFromParent(bool cleanup) override { removeFromParent(cleanup); }
+
+    void setProgramState(Ref* counted, ProgramState* state);
+
+protected:
+    ProgramState* programState_ = nullptr;
+    Ref* programStateRef_ = nullptr;  // programState_ as counted
 };
 
 // create-then-init for node kinds: null when init fails.
