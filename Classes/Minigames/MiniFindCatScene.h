@@ -62,6 +62,8 @@ public:
     int catIndex() const { return _catIndex; }
     int boxCount() const { return _BOX_COUNT; }
     int swapCount() const { return _cSwapeCount; }
+    int swapTotal() const { return _BOX_SWAP_COUNT; }
+    float swapTime() const { return _BOX_SWAP_TIME; }
     engine::Node* boxLayer() const { return _boxLayer; }
 
 private:
