@@ -19,6 +19,7 @@
 #include "KVScene/KVLayoutManager.h"
 #include "KVScene/KVSceneManager.h"
 #include "Minigames/MiniGTools.h"
+#include "Minigames/MiniGameFactory.h"
 #include "engine/base/PoolManager.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Timelines.h"
@@ -34,6 +35,7 @@ void KVResetSingletons() {
     MiniGTools* tools = MiniGTools::getInstance();
     tools->_soundEnabledHook = nullptr;
     tools->_nativeAdLoadedHook = nullptr;
+    tools->_popAdLoadedHook = nullptr;
     tools->_showNativeAdHook = nullptr;
     tools->_hideNativeAdHook = nullptr;
     tools->_showLoadingNativeAdHook = nullptr;
@@ -42,6 +44,7 @@ void KVResetSingletons() {
     tools->_showBannerAdHook = tools->_hideBannerAdHook = nullptr;
     tools->_rejectPopAndNativeHook = tools->_showRandomPopAvailableHook = nullptr;
     tools->_resultCallback = nullptr;
+    MiniGameFactory::setMaker(nullptr);
     KVUserInfo::SharedUserInfo()->ResetForTests();
     KVRuntimeInfo::SharedRuntimeInfo()->ResetForTests();
     FsmScheduler::SharedFsmScheduler()->Clear();

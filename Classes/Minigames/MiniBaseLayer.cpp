@@ -202,12 +202,12 @@ void MiniBaseLayer::showPausePanel() {
     AddToRunningScene(panel);
 
     if (board) {
-        board->runAction(engine::Sequence::create({engine::Delay::create(0.5f), engine::Call::create([board, showPop,
-                                                                                                      showNative] {
-                                                       MiniGTools* t = MiniGTools::getInstance();
-                                                       if (showNative) t->showNativeAd(board);
-                                                       if (showPop) t->showPop2AndConfirm();
-                                                   })}));
+        board->runAction(engine::Sequence::create(
+            {engine::Delay::create(0.5f), engine::Call::create([board, showPop, showNative] {
+                 MiniGTools* t = MiniGTools::getInstance();
+                 if (showNative) t->showNativeAd(board);
+                 if (showPop) t->showPop2AndConfirm();
+             })}));
     }
 }
 

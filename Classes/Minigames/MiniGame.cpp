@@ -83,7 +83,7 @@ void MiniGame::buildScreen() {
             char name[16];
             std::snprintf(name, sizeof name, "Item_%d", slot + 1);
             auto* item = dynamic_cast<engine::ui::ImageView*>(copy->getChildByName(name));
-            KV_ASSERT(item != nullptr, name);
+            KV_ASSERT(item != nullptr, (MiniLayoutName(copy) + ": " + name + " missing").c_str());
             if (!item) continue;
             const int index = r * kSlots + slot;
             if (index >= _miniGameCounts) {

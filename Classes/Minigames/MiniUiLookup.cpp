@@ -1,6 +1,15 @@
 #include "Minigames/MiniUiLookup.h"
 
 #include "engine/scene/Director.h"
+#include "engine/ui/Widget.h"
+
+std::string MiniLayoutName(engine::Node* node) {
+    engine::Node* root = nullptr;
+    for (engine::Node* n = node; n; n = n->getParent()) {
+        if (dynamic_cast<engine::ui::Widget*>(n)) root = n;
+    }
+    return root ? root->getName() : std::string("(no layout)");
+}
 
 namespace mini_screen {
 

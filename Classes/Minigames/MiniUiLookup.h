@@ -4,12 +4,16 @@
 #include "KVAssert.h"
 #include "engine/scene/Node.h"
 
+// The name of the layout a node belongs to: its top-most widget ancestor's, which each
+// mini-game file names after itself ("Mini_UI_List").
+std::string MiniLayoutName(engine::Node* node);
+
 // A widget of a mini-game layout by name, anywhere below parent (names are unique within each
-// of these files), as the wanted kind. A missing one is logged and gives null.
+// of these files), as the wanted kind. A missing one is logged with its layout and gives null.
 template <class T>
 T* MiniFind(engine::Node* parent, const std::string& name) {
     T* found = parent ? dynamic_cast<T*>(parent->findDescendantByName(name)) : nullptr;
-    KV_ASSERT(found != nullptr, name.c_str());
+    KV_ASSERT(found != nullptr, (MiniLayoutName(parent) + ": " + name + " missing").c_str());
     return found;
 }
 

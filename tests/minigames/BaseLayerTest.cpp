@@ -196,7 +196,9 @@ TEST_F(BaseLayerTest, AdChoicesOfBothPanels) {
             EXPECT_FLOAT_EQ(topHalf->getPositionY(), 200.0f);  // where the file puts them
             EXPECT_FLOAT_EQ(bottomHalf->getPositionY(), 0.0f);
         }
-        if (!c.gameOver && c.popDue && c.reject) EXPECT_EQ(hooks_.nativeAsked, 0) << "asked only when not rejected";
+        if (!c.gameOver && c.popDue && c.reject) {
+            EXPECT_EQ(hooks_.nativeAsked, 0) << "asked only when not rejected";
+        }
 
         h().advance(0.45f);
         EXPECT_EQ(hooks_.count("native") + hooks_.count("pop2"), 0);
@@ -359,8 +361,12 @@ TEST_F(BaseLayerTest, PopInDelaysOfBothPanels) {
             const float d = mine[i]->delay;
             float peak = 0;
             for (std::size_t f = 0; f < times.size(); ++f) {
-                if (times[f] < d - 0.01f) EXPECT_FLOAT_EQ(samples[i][f], 0.0f) << times[f];
-                if (times[f] > d + 0.32f) EXPECT_FLOAT_EQ(samples[i][f], 1.0f) << times[f];
+                if (times[f] < d - 0.01f) {
+                    EXPECT_FLOAT_EQ(samples[i][f], 0.0f) << times[f];
+                }
+                if (times[f] > d + 0.32f) {
+                    EXPECT_FLOAT_EQ(samples[i][f], 1.0f) << times[f];
+                }
                 peak = std::max(peak, samples[i][f]);
             }
             EXPECT_NEAR(peak, 1.3f, 0.02f);

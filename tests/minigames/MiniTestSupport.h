@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "KVResetList.h"
 #include "Minigames/MiniBaseLayer.h"
 #include "Minigames/MiniGTools.h"
 #include "Minigames/MiniGame.h"
@@ -20,18 +21,9 @@
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Timelines.h"
 
-// Every hook empty, no result callback, the built-in game makers.
-inline void ResetMiniTools() {
-    MiniGTools* t = MiniGTools::getInstance();
-    t->_soundEnabledHook = t->_nativeAdLoadedHook = t->_popAdLoadedHook = nullptr;
-    t->_rejectPopAndNativeHook = t->_showRandomPopAvailableHook = nullptr;
-    t->_showNativeAdHook = nullptr;
-    t->_hideNativeAdHook = t->_showLoadingNativeAdHook = t->_showPop1Hook = t->_showPop2Hook = nullptr;
-    t->_pop2ConfirmHook = t->_showNormalPopAdHook = t->_hidePopAdHook = nullptr;
-    t->_showBannerAdHook = t->_hideBannerAdHook = nullptr;
-    t->_resultCallback = nullptr;
-    MiniGameFactory::setMaker(nullptr);
-}
+// Every game singleton as in a fresh process: every hook empty, no result callback, the
+// built-in game makers.
+inline void ResetMiniTools() { KVResetSingletons(); }
 
 // Hooks that count their calls and answer what the test sets; the results in order.
 struct HookLog {

@@ -1,6 +1,7 @@
 #include "MiniTestSupport.h"
 #include "Minigames/MiniGamePreview.h"
 #include "Minigames/MiniLoadingLayer.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/Preferences.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ScrollView.h"
@@ -52,7 +53,9 @@ TEST_F(ScreensTest, LoadingDotsRunEveryFifthOfASecondThenTheListReplacesIt) {
         int n = 0;
         for (std::size_t i = 0; i < dots.size(); ++i) {
             n += dots[i]->isVisible() ? 1 : 0;
-            if (dots[i]->isVisible()) EXPECT_EQ(static_cast<int>(i), n - 1) << "dots light in order";
+            if (dots[i]->isVisible()) {
+                EXPECT_EQ(static_cast<int>(i), n - 1) << "dots light in order";
+            }
         }
         shown.push_back(n);
         at.push_back(director()->time() - start);
@@ -60,7 +63,9 @@ TEST_F(ScreensTest, LoadingDotsRunEveryFifthOfASecondThenTheListReplacesIt) {
     ASSERT_GE(shown.size(), 14u);
     for (std::size_t i = 0; i < shown.size(); ++i) {
         EXPECT_EQ(shown[i], static_cast<int>(i % 4)) << i;
-        if (i > 0) EXPECT_NEAR(at[i] - at[i - 1], 0.2, 0.02) << i;
+        if (i > 0) {
+            EXPECT_NEAR(at[i] - at[i - 1], 0.2, 0.02) << i;
+        }
     }
     EXPECT_NEAR(at[0], 0.2, 0.03);
     EXPECT_NEAR(director()->time() - start, 3.0, 0.05);  // the list came at 3 s
@@ -300,6 +305,34 @@ TEST_F(ScreensTest, PreviewOfEachGame) {
         director()->popScene();
         h().step();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A loading file that is not a layout and a list without its close button and third slot.
+class BrokenLayoutsTest : public ScreensTest {
+protected:
+    void SetUp() override {
+        ScreensTest::SetUp();
+        engine::FileUtils::getInstance()->setResourceRoot(std::string(GAME_FIXTURES) + "/minigames");
+        engine::FileUtils::getInstance()->addSearchPath(GAME_RESOURCES);
+    }
+};
+
+TEST_F(BrokenLayoutsTest, EachMissingPieceIsNamedAndTheVisitGoesOn) {
+    hooks_.install();
+    EnterModule();
+    EXPECT_TRUE(h().logs().contains("Minigames/Mini_UI_Loading.json"));
+    MiniGame* list = WaitForList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(h().logs().contains("Assert failed: Mini_UI_List: Button_Close missing"));
+    EXPECT_TRUE(h().logs().contains("Assert failed: Mini_UI_List: Item_3 missing"));
+    EXPECT_NE(ListItem(list, 0), nullptr);
+    EXPECT_NE(ListItem(list, 1), nullptr);
+    Back();
+    EXPECT_EQ(hooks_.results, std::vector<int>{MINI_RESULT_NOT_PLAYED});
 }
 
 }  // namespace
