@@ -52,6 +52,9 @@ inline void JNICALL OnLoad(JNIEnv*, jclass) {
 // what it recorded.
 class HostTest : public ::testing::Test {
 protected:
+    HostTest() = default;
+    explicit HostTest(const engine::testing::Harness::Options& options) : harness_(options) {}
+
     void SetUp() override {
         KVResetSingletons();
         record_ = harness_.writableDir() + "host.txt";

@@ -28,6 +28,11 @@ protected:
         h().back();
         h().step();
     }
+    // A pressed message box bounces away (0.38 s) before its callback runs.
+    void BackAndSettle() {
+        Back();
+        h().advance(0.5f);
+    }
     KVMessageBoxScreen* Box() { return layouts()->GetLayout(kLayoutMessageBox)->logic_cast<KVMessageBoxScreen>(); }
     KVSnapshot* Photo() { return layouts()->GetLayout(kLayoutSnapshot)->logic_cast<KVSnapshot>(); }
     void Ask(int* yes, int* no) {
@@ -43,7 +48,7 @@ TEST_F(BackKeyTest, HomePageAsksForTheExitAdUnlessAMessageIsShown) {
 
     int yes = 0, no = 0;
     Ask(&yes, &no);
-    Back();  // the message takes the key: its default button is no
+    BackAndSettle();  // the message takes the key: its default button is no
     EXPECT_EQ(no, 1);
     EXPECT_EQ(yes, 0);
     EXPECT_FALSE(Box()->IsShowMsg());
@@ -69,10 +74,12 @@ TEST_F(BackKeyTest, RoomSelectionStepsBack) {
     engine::Node* root = layouts()->GetLayout(kLayoutRoomSelect)->ui();
     root->getChildByName("Panel_room")->setVisible(false);
     root->getChildByName("Panel_role")->setVisible(true);
-    Back();  // heroines back to rooms
+    Back();  // heroines back to rooms, after the home button's squash
+    h().advance(1.3f);
     EXPECT_TRUE(root->getChildByName("Panel_room")->isVisible());
     EXPECT_EQ(scenes()->current_scene_id(), kSceneLevelSelect);
     Back();  // rooms back to the home page
+    h().advance(0.7f);
     EXPECT_EQ(scenes()->current_scene_id(), kSceneHomePage);
 }
 
@@ -87,13 +94,15 @@ TEST_F(BackKeyTest, PlaySceneAsksToStartOverExceptOnThePassScreen) {
     Back();
     ASSERT_TRUE(Box()->IsShowMsg());
     EXPECT_EQ(Box()->text(), kStartOver);
-    Back();  // no: only closes the box
+    BackAndSettle();  // no: only closes the box
     EXPECT_FALSE(Box()->IsShowMsg());
     EXPECT_EQ(scenes()->current_scene_id(), kSceneGame);
 
     Back();
     ASSERT_TRUE(Box()->IsShowMsg());
+    h().advance(1.0f);                // the buttons have bounced in
     h().tap(engine::Vec2(210, 400));  // "Button_yes"
+    h().advance(0.5f);
     EXPECT_EQ(scenes()->current_scene_id(), kSceneHomePage);
 }
 
@@ -105,7 +114,7 @@ TEST_F(BackKeyTest, AMessageOverThePhotographGoesFirstThenThePhotographCloses) {
     EXPECT_FALSE(layouts()->GetLayout(kLayoutGameMenu)->ui()->isEnabled());
     int yes = 0, no = 0;
     Ask(&yes, &no);
-    Back();
+    BackAndSettle();
     EXPECT_EQ(no, 1);
     EXPECT_TRUE(Photo()->IsShowSnapShot());
     Back();

@@ -240,7 +240,10 @@ def menu_frame(b):
             ("Button_sound_on", "btn_sound_on", -220), ("Button_sound_off", "btn_sound_off", -220),
             ("Button_camera", "btn_camera", -330), ("Button_more", "btn_more", -440),
             ("Button_scene", "btn_scene", -550), ("Button_reset", "btn_reset", -660)]
-    menu = b.panel("Panel_menu_btns", (0, 900), (120, 60), children=[b.button(n, k, (60, y)) for n, k, y in btns])
+    # "Button_reset" is looked up and never used by the code: it stays hidden.
+    menu = b.panel("Panel_menu_btns", (0, 900), (120, 60),
+                   children=[b.button(n, k, (60, y), **({"visible": False} if n == "Button_reset" else {}))
+                             for n, k, y in btns])
     board = b.image("ImageView_bg", frame("board.png"), (0, 0), nine=(480, 560), children=[
         b.image("Image_title", frame("gift_title.png"), (240, 540), children=[
             b.image("Image_words_choose", frame("words_choose.png"), (150, -40)),
