@@ -162,13 +162,8 @@ TEST_F(FindCatTest, OverlappingBoxesGoByTheSlotTestOrder) {
 }
 
 TEST_F(FindCatTest, TouchesAreTestedWhereTheScaledBoxesAreDrawn) {
-    Start();
-    BuildLevel(16);
-    WaitForPick();
-    h().advance(0.5f);  // the pulse is over
-    ASSERT_FLOAT_EQ(game_->boxLayer()->getScale(), 0.8f);
     // On a 640 x 960 window slot 0's box (150 points, at (128, 192)) is drawn 120 points wide
-    // around (166.4, 249.6).
+    // around (166.4, 249.6) when four boxes scale the box layer to 0.8.
     struct Case {
         engine::Vec2 at;
         int slot;  // -1: none
@@ -177,16 +172,22 @@ TEST_F(FindCatTest, TouchesAreTestedWhereTheScaledBoxesAreDrawn) {
         {engine::Vec2(166.4f, 249.6f), 0},  // the drawn centre
         {engine::Vec2(220, 305), 0},        // drawn, outside the unscaled rectangle
         {engine::Vec2(60, 125), -1},        // inside the unscaled rectangle only
+        {engine::Vec2(530, 118), -1},       // slot 1's unscaled corner, off its drawn box
     };
     for (const Case& c : cases) {
-        Box* expected = c.slot >= 0 ? game_->getBoxByIndex(c.slot) : nullptr;
+        TearDown();
+        SetUp();
+        Start();
+        BuildLevel(16);
+        WaitForPick();
+        h().advance(0.5f);  // the pulse is over
+        ASSERT_FLOAT_EQ(game_->boxLayer()->getScale(), 0.8f);
         Tap(c.at);
-        if (expected) {
-            EXPECT_TRUE(expected->getSelected()) << c.at.x << "," << c.at.y;
-            EXPECT_EQ(game_->step(), 1);
-            return;
+        for (int slot = 0; slot < 4; ++slot) {
+            EXPECT_EQ(game_->getBoxByIndex(slot)->getSelected(), slot == c.slot)
+                << "tap " << c.at.x << "," << c.at.y << " slot " << slot;
         }
-        EXPECT_EQ(game_->step(), 2) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(game_->step(), c.slot >= 0 ? 1 : 2);
     }
 }
 
