@@ -1,4 +1,5 @@
-// Painting shows the picture.
+// Colour: painting reveals the picture. The mask's alpha alone scales the premultiplied
+// picture (its colour is ignored), so soft brush edges give soft edges of the picture.
 // The mask (u_texture1) has the picture's size and shares its texture coordinates.
 varying vec4 v_color;
 varying vec2 v_texCoord;

@@ -1,4 +1,5 @@
-// The paint's own colour, clipped to the picture's shape.
+// Colour with palette: the paint's own colour, kept to the picture's shape. The premultiplied
+// mask (colour and alpha) is scaled by the picture's alpha; the picture's colour is not shown.
 // The mask (u_texture1) has the picture's size and shares its texture coordinates.
 varying vec4 v_color;
 varying vec2 v_texCoord;

@@ -1,4 +1,5 @@
-// The picture where the mask is painted, with a hard edge.
+// Colour with stencil: painting reveals the picture with a hard edge. Where the mask's alpha
+// reaches one half the picture shows whole, elsewhere nothing; the mask's colour is ignored.
 // The mask (u_texture1) has the picture's size and shares its texture coordinates.
 varying vec4 v_color;
 varying vec2 v_texCoord;

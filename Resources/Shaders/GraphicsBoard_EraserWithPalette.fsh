@@ -1,4 +1,6 @@
-// Painting hides the picture; an opaque mask hides it whole.
+// Eraser with palette: painting hides the picture. The picture is scaled by one minus the mask's
+// alpha, so an empty mask shows it whole and an opaque (filled) mask hides it; the mask's colour
+// is ignored.
 // The mask (u_texture1) has the picture's size and shares its texture coordinates.
 varying vec4 v_color;
 varying vec2 v_texCoord;

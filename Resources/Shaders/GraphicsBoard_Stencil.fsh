@@ -1,4 +1,5 @@
-// An overlay layer: painting shows the layer's picture.
+// Stencil (the layers of an overlay board): painting reveals the layer's picture. The mask's
+// alpha scales the premultiplied picture, so layers blend softly over those below.
 // The mask (u_texture1) has the picture's size and shares its texture coordinates.
 varying vec4 v_color;
 varying vec2 v_texCoord;

@@ -278,6 +278,7 @@ TEST_F(MenuFrameTest, APhotographTakenInThePhotographRoomArmsDoneForTheRewardSta
         EXPECT_EQ(Played().front(), kAudioClick);
         EXPECT_EQ(Played().back(), kAudioCameraShutter);
         photo->HideSnapshotWithAction();
+        h().advance(0.6f);  // the frame shrinks away before the screen closes
         EXPECT_EQ(W(KVMenuFrame::kHolderDone)->isVisible(), state == kGameStatePhotograph) << state;
     }
     Release(W(KVMenuFrame::kHolderDone));

@@ -110,7 +110,8 @@ TEST_F(BackKeyTest, AMessageOverThePhotographGoesFirstThenThePhotographCloses) {
     Go(&KVSceneManager::GoToGameScreen);
     GameState(kGameStateReward);  // even on the pass screen
     int closed = 0;
-    Photo()->ShowSnapshot([&closed] { ++closed; });
+    Photo()->ShowSnapshotWithAction([&closed] { ++closed; });
+    h().advance(0.3f);  // the flash, then the capture locks the play screens
     EXPECT_FALSE(layouts()->GetLayout(kLayoutGameMenu)->ui()->isEnabled());
     int yes = 0, no = 0;
     Ask(&yes, &no);
@@ -118,6 +119,7 @@ TEST_F(BackKeyTest, AMessageOverThePhotographGoesFirstThenThePhotographCloses) {
     EXPECT_EQ(no, 1);
     EXPECT_TRUE(Photo()->IsShowSnapShot());
     Back();
+    h().advance(0.6f);  // the frame shrinks away
     EXPECT_FALSE(Photo()->IsShowSnapShot());
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(layouts()->GetLayout(kLayoutGameMenu)->ui()->isEnabled());
