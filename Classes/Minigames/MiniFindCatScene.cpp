@@ -1,7 +1,6 @@
 #include "Minigames/MiniFindCatScene.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "KVAssert.h"
 #include "Minigames/Box.h"
@@ -39,17 +38,8 @@ constexpr const char* kArmatureFile = "Minigames/FindCat/FindCatAni.json";
 constexpr const char* kArmature = "FindCatAni";
 constexpr const char* kStar = "Minigames/Common/ui_minigame_floor_stars.png";
 constexpr int kCountdownTag = 1000;
-const char* const kCountdownPictures[4] = {"Minigames/Common/countdown_03.png", "Minigames/Common/countdown_02.png",
-                                           "Minigames/Common/countdown_01.png", "Minigames/Common/countdown_go.png"};
 
 engine::Size Win() { return engine::Director::getInstance()->winSize(); }
-
-void SetNumber(engine::ui::TextAtlas* label, int value) {
-    if (!label) return;
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    label->setString(text);
-}
 }  // namespace
 
 MiniFindCatScene* MiniFindCatScene::create() { return engine::createNode<MiniFindCatScene>(); }
@@ -92,21 +82,7 @@ void MiniFindCatScene::createUI() {
     if (root) addChild(root, 0);
 
     _gamePanel = MiniFind<engine::ui::Widget>(root, "Panel_Game");
-    if (engine::Node* top = MiniFind<engine::Node>(root, "Panel_Top")) {
-        top->setPositionY(win.height - top->getContentSize().height);
-    }
-    if (engine::Node* bar = MiniFind<engine::Node>(_gamePanel, "Img_Bar_Bg")) {
-        if (bar->getContentSize().width > 0) bar->setScaleX(win.width / bar->getContentSize().width);
-    }
-    if (auto* pause = MiniFind<engine::ui::Widget>(root, "Button_Pause")) {
-        pause->setPositionX(win.width - pause->getContentSize().width / 2);
-        pause->addTouchEventListener([this](engine::Ref*, engine::ui::TouchPhase phase) {
-            if (phase != engine::ui::TouchPhase::Ended) return;
-            MiniGTools::playEffect(EFFECT_BUTTON, false);
-            showPausePanel();
-        });
-        _pauseButtonPos = MiniGTools::toWorldPoint(pause);
-    }
+    layoutTopBar(root, _gamePanel);
     if (engine::Node* bg = MiniFind<engine::Node>(root, "Image_Bg")) {
         const engine::Size size = bg->getContentSize();
         bg->setPosition(win.width / 2, win.height / 2);
@@ -122,7 +98,7 @@ void MiniFindCatScene::createUI() {
     _boxLayer->setPosition(win.width / 2, win.height / 2);
     addChild(_boxLayer, 10);
 
-    SetNumber(MiniFind<engine::ui::TextAtlas>(root, "Label_Target"), miniGameDatas[_gameIndex].targetScore);
+    setNumber(MiniFind<engine::ui::TextAtlas>(root, "Label_Target"), miniGameDatas[_gameIndex].targetScore);
 
     engine::TouchListener* listener = engine::TouchListener::create();
     listener->onBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
@@ -149,29 +125,11 @@ void MiniFindCatScene::startGame() {
         box->setPosition(p);
         still->addChild(box);
     }
-    runAction(engine::Repeat::create(
-        engine::Sequence::create({engine::Call::create([this] { showCountdownStep(); }), engine::Delay::create(0.6f),
-                                  engine::Call::create([this] { advanceCountdown(); })}),
-        4));
+    runCountdown([this] { showCountdownStep(); }, [this] { advanceCountdown(); });
 }
 
 void MiniFindCatScene::showCountdownStep() {
-    if (_countdownStep < 0 || _countdownStep > 3) return;
-    if (_countdownStep == 0) {
-        MiniGTools::playEffect(EFFECT_COUNTDOWN, false);
-        MiniGTools::playBgMusic(MUSIC_CAT_BG, true);
-    } else {
-        MiniGTools::playEffect(_countdownStep == 3 ? EFFECT_GO : EFFECT_COUNTDOWN, false);
-    }
-    engine::Sprite* picture = engine::Sprite::create(kCountdownPictures[_countdownStep]);
-    KV_ASSERT(picture != nullptr, kCountdownPictures[_countdownStep]);
-    if (!picture) return;
-    const engine::Size win = Win();
-    picture->setPosition(win.width / 2, win.height / 2);
-    picture->setScale(4.0f);
-    addChild(picture, 10);
-    picture->runAction(engine::Sequence::create({engine::ScaleTo::create(0.5f, 1.0f), engine::FadeOut::create(0.5f),
-                                                 engine::Delay::create(0.5f), engine::RemoveSelf::create()}));
+    showCountdownPicture(_countdownStep, MUSIC_CAT_BG);
 }
 
 void MiniFindCatScene::advanceCountdown() {
@@ -358,10 +316,7 @@ void MiniFindCatScene::launchStars(Box* box) {
 }
 
 void MiniFindCatScene::onStarArrived() {
-    if (_step == MINI_STEP_OVER) return;
-    _score += 1;
-    refresh();
-    MiniGTools::playEffect(EFFECT_COIN1, false);
+    addArrivedCoin();
 }
 
 void MiniFindCatScene::onPickResolved() {
@@ -373,8 +328,8 @@ void MiniFindCatScene::onPickResolved() {
 }
 
 void MiniFindCatScene::refresh() {
-    SetNumber(_labelLevel, _level);
-    SetNumber(_labelCoin, _score);
+    setNumber(_labelLevel, _level);
+    setNumber(_labelCoin, _score);
 }
 
 void MiniFindCatScene::restartGame() {

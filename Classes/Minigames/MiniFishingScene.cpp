@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "KVAssert.h"
 #include "Minigames/Fish.h"
@@ -38,17 +37,8 @@ constexpr int kCastTag = 1000;
 constexpr int kReelTag = 1001;
 constexpr float kRopeRest = 100;    // rope length at rest
 constexpr float kCastLength = 800;  // rope length at the end of a cast
-const char* const kCountdownPictures[4] = {"Minigames/Common/countdown_03.png", "Minigames/Common/countdown_02.png",
-                                           "Minigames/Common/countdown_01.png", "Minigames/Common/countdown_go.png"};
 
 engine::Size Win() { return engine::Director::getInstance()->winSize(); }
-
-void SetNumber(engine::ui::TextAtlas* label, int value) {
-    if (!label) return;
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    label->setString(text);
-}
 
 int RowOf(int r) {
     static const int kBandEnds[_fishDataCounts] = {10, 30, 40, 50, 55, 70, 80, 95, 100};
@@ -102,21 +92,7 @@ void MiniFishingScene::createUI() {
     KV_ASSERT(root != nullptr, kLayoutFile);
     if (root) addChild(root, 0);
 
-    if (engine::Node* top = MiniFind<engine::Node>(root, "Panel_Top")) {
-        top->setPositionY(win.height - top->getContentSize().height);
-    }
-    if (engine::Node* bar = MiniFind<engine::Node>(root, "Img_Bar_Bg")) {
-        if (bar->getContentSize().width > 0) bar->setScaleX(win.width / bar->getContentSize().width);
-    }
-    if (auto* pause = MiniFind<engine::ui::Widget>(root, "Button_Pause")) {
-        pause->setPositionX(win.width - pause->getContentSize().width / 2);
-        pause->addTouchEventListener([this](engine::Ref*, engine::ui::TouchPhase phase) {
-            if (phase != engine::ui::TouchPhase::Ended) return;
-            MiniGTools::playEffect(EFFECT_BUTTON, false);
-            showPausePanel();
-        });
-        _pauseButtonPos = MiniGTools::toWorldPoint(pause);
-    }
+    layoutTopBar(root, root);
     float seaHeight = 0;
     if (engine::Node* sea = MiniFind<engine::Node>(root, "Image_Sea")) {
         if (sea->getContentSize().width > 0) sea->setScaleX(win.width / sea->getContentSize().width);
@@ -140,7 +116,7 @@ void MiniFishingScene::createUI() {
 
     _labelTime = MiniFind<engine::ui::TextAtlas>(root, "Label_Time");
     _labelCoin = MiniFind<engine::ui::TextAtlas>(root, "Label_Coin");
-    SetNumber(MiniFind<engine::ui::TextAtlas>(root, "Label_Target"), miniGameDatas[_gameIndex].targetScore);
+    setNumber(MiniFind<engine::ui::TextAtlas>(root, "Label_Target"), miniGameDatas[_gameIndex].targetScore);
 
     engine::TouchListener* listener = engine::TouchListener::create();
     listener->onBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
@@ -192,10 +168,7 @@ void MiniFishingScene::startGame() {
     _countdownStep = 0;
     _waveCount = 0;
     refresh();
-    runAction(engine::Repeat::create(
-        engine::Sequence::create({engine::Call::create([this] { showCountdownStep(); }), engine::Delay::create(0.6f),
-                                  engine::Call::create([this] { advanceCountdown(); })}),
-        4));
+    runCountdown([this] { showCountdownStep(); }, [this] { advanceCountdown(); });
     unschedule(kWave);
     unschedule(kClockTick);
     schedule([this](float dt) { createWaveFish(dt); }, kWave, 2.0f);
@@ -203,22 +176,7 @@ void MiniFishingScene::startGame() {
 }
 
 void MiniFishingScene::showCountdownStep() {
-    if (_countdownStep < 0 || _countdownStep > 3) return;
-    if (_countdownStep == 0) {
-        MiniGTools::playEffect(EFFECT_COUNTDOWN, false);
-        MiniGTools::playBgMusic(MUSIC_FISH_BG, true);
-    } else {
-        MiniGTools::playEffect(_countdownStep == 3 ? EFFECT_GO : EFFECT_COUNTDOWN, false);
-    }
-    engine::Sprite* picture = engine::Sprite::create(kCountdownPictures[_countdownStep]);
-    KV_ASSERT(picture != nullptr, kCountdownPictures[_countdownStep]);
-    if (!picture) return;
-    const engine::Size win = Win();
-    picture->setPosition(win.width / 2, win.height / 2);
-    picture->setScale(4.0f);
-    addChild(picture, 10);
-    picture->runAction(engine::Sequence::create({engine::ScaleTo::create(0.5f, 1.0f), engine::FadeOut::create(0.5f),
-                                                 engine::Delay::create(0.5f), engine::RemoveSelf::create()}));
+    showCountdownPicture(_countdownStep, MUSIC_FISH_BG);
 }
 
 void MiniFishingScene::advanceCountdown() {
@@ -511,10 +469,7 @@ void MiniFishingScene::flyClock(const engine::Vec2& at, const char* frame, int s
 }
 
 void MiniFishingScene::onAddCoinCallback(engine::Node*) {
-    if (_step == MINI_STEP_OVER) return;
-    _score += 1;
-    refresh();
-    MiniGTools::playEffect(EFFECT_COIN1, false);
+    addArrivedCoin();
 }
 
 void MiniFishingScene::onAddTimeCallback(engine::Node*, int seconds) {
@@ -549,7 +504,7 @@ void MiniFishingScene::removeFish(Fish* fish) {
 
 void MiniFishingScene::refresh() {
     if (_labelTime) _labelTime->setString(MiniGTools::intToTime(_time));
-    SetNumber(_labelCoin, _score);
+    setNumber(_labelCoin, _score);
 }
 
 void MiniFishingScene::restartGame() {

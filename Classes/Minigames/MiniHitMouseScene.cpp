@@ -1,7 +1,6 @@
 #include "Minigames/MiniHitMouseScene.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "KVAssert.h"
 #include "Minigames/MiniGTools.h"
@@ -30,8 +29,6 @@ constexpr const char* kBoomFile = "Minigames/HitMouse/effect_dalaoshu_bao_add.pl
 constexpr const char* kStarFile = "Minigames/HitMouse/effect_dalaoshu_star.plist";
 constexpr const char* kTick = "tick";
 constexpr const char* kWave = "createMouseWave";
-const char* const kCountdownPictures[4] = {"Minigames/Common/countdown_03.png", "Minigames/Common/countdown_02.png",
-                                           "Minigames/Common/countdown_01.png", "Minigames/Common/countdown_go.png"};
 
 // By kind: coins of a hit, seconds lost on an escape and the penalty's picture.
 constexpr int kCoins[3] = {1, 2, 3};
@@ -40,13 +37,6 @@ const char* const kPenaltyFrames[3] = {"ani_suzi_2s.png", "ani_suzi_5s.png", "an
 constexpr int kMissSounds[4] = {EFFECT_HIT1, EFFECT_HIT2, EFFECT_HIT3, EFFECT_HIT4};
 
 engine::Size Win() { return engine::Director::getInstance()->winSize(); }
-
-void SetNumber(engine::ui::TextAtlas* label, int value) {
-    if (!label) return;
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    label->setString(text);
-}
 
 int KindIndex(MOUSE kind) { return (kind >= MOUSE_NORMAL && kind <= MOUSE_FAST) ? kind : MOUSE_NORMAL; }
 
@@ -98,21 +88,7 @@ void MiniHitMouseScene::createUI() {
     if (root) addChild(root, 0);
 
     _gamePanel = MiniFind<engine::ui::Widget>(root, "Panel_Game");
-    if (engine::Node* top = MiniFind<engine::Node>(root, "Panel_Top")) {
-        top->setPositionY(win.height - top->getContentSize().height);
-    }
-    if (engine::Node* bar = MiniFind<engine::Node>(_gamePanel, "Img_Bar_Bg")) {
-        if (bar->getContentSize().width > 0) bar->setScaleX(win.width / bar->getContentSize().width);
-    }
-    if (auto* pause = MiniFind<engine::ui::Widget>(root, "Button_Pause")) {
-        pause->setPositionX(win.width - pause->getContentSize().width / 2);
-        pause->addTouchEventListener([this](engine::Ref*, engine::ui::TouchPhase phase) {
-            if (phase != engine::ui::TouchPhase::Ended) return;
-            MiniGTools::playEffect(EFFECT_BUTTON, false);
-            showPausePanel();
-        });
-        _pauseButtonPos = MiniGTools::toWorldPoint(pause);
-    }
+    layoutTopBar(root, _gamePanel);
     engine::Node* house = MiniFind<engine::Node>(root, "Image_House");
     if (house) {
         house->setPositionX(win.width / 2);
@@ -155,7 +131,7 @@ void MiniHitMouseScene::createUI() {
 
     _labelTime = MiniFind<engine::ui::TextAtlas>(root, "Label_Time");
     _labelCoin = MiniFind<engine::ui::TextAtlas>(root, "Label_Coin");
-    SetNumber(MiniFind<engine::ui::TextAtlas>(root, "Label_Target"), miniGameDatas[_gameIndex].targetScore);
+    setNumber(MiniFind<engine::ui::TextAtlas>(root, "Label_Target"), miniGameDatas[_gameIndex].targetScore);
 
     _boomBatch = MakeBatch(kBoomFile);
     if (_boomBatch) addChild(_boomBatch, 9);
@@ -176,32 +152,13 @@ void MiniHitMouseScene::startGame() {
     _countdownStep = 0;
     refresh();
     _step = 0;
-    runAction(engine::Repeat::create(
-        engine::Sequence::create({engine::Call::create([this] { showCountdownStep(); }), engine::Delay::create(0.6f),
-                                  engine::Call::create([this] { advanceCountdown(); })}),
-        4));
+    runCountdown([this] { showCountdownStep(); }, [this] { advanceCountdown(); });
 }
 
 void MiniHitMouseScene::showCountdownStep() {
-    if (_countdownStep < 0 || _countdownStep > 3) return;
-    if (_countdownStep == 0) {
-        MiniGTools::playEffect(EFFECT_COUNTDOWN, false);
-        MiniGTools::playBgMusic(MUSIC_MOUSE_BG, true);
-    } else if (_countdownStep == 3) {
-        MiniGTools::playEffect(EFFECT_GO, false);
-        _step = 2;
-    } else {
-        MiniGTools::playEffect(EFFECT_COUNTDOWN, false);
-    }
-    engine::Sprite* picture = engine::Sprite::create(kCountdownPictures[_countdownStep]);
-    KV_ASSERT(picture != nullptr, kCountdownPictures[_countdownStep]);
-    if (!picture) return;
-    const engine::Size win = Win();
-    picture->setPosition(win.width / 2, win.height / 2);
-    picture->setScale(4.0f);
-    addChild(picture, 10);
-    picture->runAction(engine::Sequence::create({engine::ScaleTo::create(0.5f, 1.0f), engine::FadeOut::create(0.5f),
-                                                 engine::Delay::create(0.5f), engine::RemoveSelf::create()}));
+    // On "go" the lanes open to the hammer.
+    if (_countdownStep == 3) _step = 2;
+    showCountdownPicture(_countdownStep, MUSIC_MOUSE_BG);
 }
 
 void MiniHitMouseScene::advanceCountdown() {
@@ -357,10 +314,7 @@ void MiniHitMouseScene::strike(Mouse* mouse) {
 }
 
 void MiniHitMouseScene::onStarArrived() {
-    if (_step == MINI_STEP_OVER) return;
-    _score += 1;
-    refresh();
-    MiniGTools::playEffect(EFFECT_COIN1, false);
+    addArrivedCoin();
 }
 
 void MiniHitMouseScene::onMouseFinishAction(Mouse* mouse) {
@@ -412,7 +366,7 @@ void MiniHitMouseScene::movementCallback(engine::Armature* armature, int eventTy
 
 void MiniHitMouseScene::refresh() {
     if (_labelTime) _labelTime->setString(MiniGTools::intToTime(_time));
-    SetNumber(_labelCoin, _score);
+    setNumber(_labelCoin, _score);
 }
 
 void MiniHitMouseScene::restartGame() {
