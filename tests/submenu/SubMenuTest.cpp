@@ -173,4 +173,19 @@ TEST_F(SubMenuTest, AFlag62NoneCellLocksBeforeItsTriggerSoTheTriggerCanUnlock) {
     KVRuntimeInfo::SharedRuntimeInfo()->item_fsm()->state_info().ClearEventInfos();  // before the recorder goes
 }
 
+
+TEST_F(SubMenuTest, ShuttingTheListStopsARockingItemUpright) {
+    Open(kGameItemDress, true);
+    menu()->ShowItemSubMenu();
+    engine::ui::Widget* picture = menu()->item(kGameItemDress).item_ui();
+    ASSERT_NE(picture, nullptr);
+    h().advance(0.25f);
+    ASSERT_NE(picture->getRotation(), 0.0f) << "the dress rocks while its list is open";
+    menu()->FadeOutSubMenu();
+    EXPECT_EQ(picture->getRotation(), 0.0f);
+    h().advance(1.0f);
+    EXPECT_EQ(picture->getRotation(), 0.0f);
+    EXPECT_FALSE(menu()->submenu_panel()->isVisible());
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "../common/PlaySceneFixture.h"
+#include "KV.h"
+#include "KVSound/KVSoundManage.h"
 #include "KVData/KVItemInfo.h"
 #include "KVData/KVSaveManage.h"
 #include "KVData/KVStaticResTbl.h"
@@ -230,6 +232,136 @@ TEST_F(UnlockTest, AMiniGameWonGrantsAndAnyOtherEndingRestoresTheScrollAndUnlock
             EXPECT_EQ(menu()->submenu_scroll_view()->innerContainerPosition(), saved);
         }
     }
+}
+
+
+// Grants on chosen icons of the dress-up clothes and the makeover dresses, each in a fresh store.
+class GrantTest : public UnlockTest {
+protected:
+    // Opens the item's list under unlocking and makes the cell of the icon current.
+    int Choose(EGameItemType type, int icon) {
+        GameItemWidget& it = menu()->item(type);
+        it.item_info()->set_is_lock(true);
+        it.item_info()->set_is_default_dress(true);
+        menu()->set_touched_item_type(type);
+        menu()->set_current_item(&it);
+        menu()->OnSelectItem(type);
+        const std::vector<int>& ids = it.static_item()->icon_res_ids();
+        const auto at = std::find(ids.begin(), ids.end(), icon);
+        if (at == ids.end()) return -1;
+        const int k = static_cast<int>(at - ids.begin());
+        menu()->set_current_sub_item(k);
+        return k;
+    }
+    void Grant() {
+        menu()->LockMenu();
+        menu()->GrantSubItemUnlock(menu()->submenu_scroll_view()->innerContainerPosition());
+        h().advance(0.1f);
+    }
+    static bool Locked(int icon) { return KVUserInfo::SharedUserInfo()->GetUnlockList()->IsLock(icon); }
+    static bool RecordHas(int icon) {
+        const auto& record = KVStaticResTbl::SharedStaticResTbl()->unlock_icon_res_record();
+        return std::find(record.begin(), record.end(), icon) != record.end();
+    }
+    bool CellLockShown(int k) {
+        engine::Node* cell = menu()->GetCurSubItem(k);
+        engine::Node* lock = cell ? cell->getChildByName("Image_lock") : nullptr;
+        return lock && lock->isVisible();
+    }
+    // A refused grant: an empty box, the menu given back, the cell and its icon still locked.
+    void ExpectRefused(int k, int icon) {
+        EXPECT_TRUE(frame()->gift_panel()->isVisible());
+        EXPECT_TRUE(frame()->is_gift_empty());
+        EXPECT_FALSE(MenuLocked());
+        EXPECT_TRUE(Locked(icon));
+        EXPECT_TRUE(CellLockShown(k));
+        EXPECT_FALSE(RecordHas(icon));
+        EXPECT_FALSE(box()->IsShowMsg());
+    }
+    void CloseGift() {
+        frame()->gift_panel()->setVisible(false);
+    }
+};
+
+TEST_F(GrantTest, APairedIconFirstTriesItsPartnerWhichTakesTheFirstGift) {
+    // 161 (clothes) and 99 (makeover dress) are one dress, both under the rule 100 - 30 per attempt,
+    // won at 50 or below.
+    struct Row {
+        EGameItemType item;
+        int icon;
+        int partner;
+    } rows[] = {{kGameItemYifu, 161, 99}, {kGameItemDress, 99, 161}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.icon);
+        ASSERT_FALSE(RecordHas(row.icon));
+        KVUserInfo::SharedUserInfo()->GetUnlockList()->Reset();
+        KVUserInfo::SharedUserInfo()->set_is_get_gift(false);
+        const int k = Choose(row.item, row.icon);
+        ASSERT_GE(k, 0) << "the pack gives this item the icon";
+        ASSERT_TRUE(Locked(row.icon));
+        ASSERT_TRUE(Locked(row.partner));
+        const bool partnerRecorded = RecordHas(row.partner);
+
+        // The partner's attempt comes first and wins the first gift; the icon's own then falls to 70.
+        Grant();
+        EXPECT_FALSE(Locked(row.partner));
+        EXPECT_EQ(RecordHas(row.partner), partnerRecorded);  // a partner's own attempt is not recorded
+        ExpectRefused(k, row.icon);
+        CloseGift();
+
+        // The second attempt brings the icon to 40: won, recorded, its skin in the box.
+        Grant();
+        EXPECT_FALSE(Locked(row.icon));
+        EXPECT_FALSE(Locked(row.partner));
+        EXPECT_TRUE(RecordHas(row.icon));
+        EXPECT_FALSE(frame()->is_gift_empty());
+        CloseGift();
+    }
+}
+
+TEST_F(GrantTest, AnAttemptTheWeightRuleRefusesShowsAnEmptyBoxAndKeepsTheCellLocked) {
+    // An unpaired clothes icon whose rule refuses the first attempt after the gift is taken.
+    GameItemWidget& it = menu()->item(kGameItemYifu);
+    int icon = -1;
+    for (int id : it.static_item()->icon_res_ids()) {
+        StaticRes* res = KVStaticResTbl::SharedStaticResTbl()->static_icon_res(id);
+        if (res && KVUnlockList::PartnerOf(id) == 0 && (res->unlock_id() == 2 || res->unlock_id() == 3)) {
+            icon = id;
+            break;
+        }
+    }
+    ASSERT_NE(icon, -1) << "the pack has an unpaired clothes icon under a weight rule";
+    const int k = Choose(kGameItemYifu, icon);
+    KVUserInfo::SharedUserInfo()->set_is_get_gift(true);
+    int refused = 0;
+    for (int attempt = 1; attempt <= 10 && Locked(icon); ++attempt) {
+        SCOPED_TRACE(attempt);
+        Grant();
+        if (Locked(icon)) {
+            ++refused;
+            ExpectRefused(k, icon);
+            CloseGift();
+        }
+    }
+    EXPECT_GE(refused, 1);
+    EXPECT_FALSE(Locked(icon));  // the weight falls to the trigger within the rule's steps
+    EXPECT_TRUE(RecordHas(icon));
+    EXPECT_FALSE(frame()->is_gift_empty());
+}
+
+TEST_F(UnlockTest, AMiniGameWonWithSoundOffMakesNoMusicCallAndStillGrants) {
+    KV::shareSound()->setSoundOn(false);
+    menu()->set_current_sub_item(k_);
+    menu()->LockMenu();
+    menu()->PlayUnlockMiniGame(menu()->submenu_scroll_view()->innerContainerPosition());
+    h().step(3);
+    audio_->clearRecords();
+    MiniGTools::getInstance()->returnGameMainScene(MINI_RESULT_WIN);
+    h().advance(0.3f);
+    // The mini-games silence everything as they leave; nothing starts music again.
+    for (const engine::AudioRecord& r : audio_->records()) EXPECT_NE(r.op, "playMusic") << r.path;
+    EXPECT_FALSE(KV::shareSound()->isSoundOn());
+    EXPECT_TRUE(Recorded());
 }
 
 }  // namespace
