@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/LoadedPack.h"
 #include "../shell/ShellTestSupport.h"
 #include "FSM/Fsm.h"
 #include "KVScene/KVMenu/KVHomePageScreen.h"
@@ -23,16 +24,8 @@ protected:
         resource_root_ = GAME_RESOURCES;
         ShellTest::SetUp();
         LoadShellTables();
-        ASSERT_TRUE(KVUserInfo::SharedUserInfo()->Initialize());
-        KVRuntimeInfo::SharedRuntimeInfo()->set_is_real_loading(false);
-        for (const char* atlas : {"ani/MonsterAnimation/monster_ani.plist", "ani/ItemAnimation/item_ani.plist",
-                                  "ani/ItemAnimation/game_ani.plist", "ui/ui_part_0.plist", "ui/ui_part_1.plist",
-                                  "ui/ui_part_2.plist"}) {
-            engine::FrameCache::getInstance()->addFromPlist(atlas);
-        }
-        for (int id = kLayoutLoading; id <= kLayoutMenuFrame; ++id) {
-            ASSERT_NE(layouts()->AddLayout(static_cast<ELayoutId>(id)), nullptr) << id;
-        }
+        LoadPackAsLoadingLeavesIt();
+        if (HasFatalFailure()) return;
         h().logs().clear();
     }
 
