@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "../common/LoadedPack.h"
+#include "../common/PlayedAudio.h"
 #include "../shell/ShellTestSupport.h"
 #include "FSM/Fsm.h"
 #include "KVScene/KVMenu/KVHomePageScreen.h"
@@ -63,18 +64,6 @@ protected:
     }
 
     // The audio-table ids of the effects (or musics) played since the last clear.
-    std::vector<int> Played(const std::string& op = "playEffect") const {
-        std::vector<int> out;
-        for (const engine::AudioRecord& r : audio_->records()) {
-            if (r.op != op) continue;
-            for (const auto& [id, row] : KVAudioTbl::SharedAudioTbl()->audios()) {
-                if (row->GetFullFilePath() == r.path) {
-                    out.push_back(id);
-                    break;
-                }
-            }
-        }
-        return out;
-    }
+    std::vector<int> Played(const std::string& op = "playEffect") const { return PlayedAudioIds(*audio_, op); }
     int Count(const std::string& line) { return static_cast<int>(h().logs().count(line)); }
 };
