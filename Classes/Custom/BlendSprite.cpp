@@ -1,4 +1,5 @@
 #include "Custom/BlendSprite.h"
+#include "Custom/StrokeStamp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -180,16 +181,7 @@ void BlendSprite::BrushMove(const Vec2& from, const Vec2& to) {
     const engine::Rect area = PaintArea();
     mask_->begin();
     renderBrushBefore();
-    const float dx = to.x - from.x, dy = to.y - from.y;
-    const float d = std::sqrt(dx * dx + dy * dy);
-    if (d > 1.0f) {
-        const int n = static_cast<int>(d);
-        for (int i = 0; i < n; ++i) {
-            const float t = static_cast<float>(i) / d;
-            const Vec2 q(from.x + dx * t, from.y + dy * t);
-            if (area.containsPoint(q)) renderBrush(Vec2(q.x - area.origin.x, q.y - area.origin.y));
-        }
-    }
+    custom_stroke::StampSegment(area, from, to, [this](const Vec2& local) { renderBrush(local); });
     renderBrushAfter();
     mask_->end();
 }
@@ -216,15 +208,7 @@ void BlendSprite::ClearRenderTextureSlowly() {
 
 void BlendSprite::ClearRenderScheduleCallback(float dt) {
     if (mask_) {
-        clear_alpha_ -= dt * 0.5f;
-        const float w = static_cast<float>(mask_->pixelsWide());
-        const float h = static_cast<float>(mask_->pixelsHigh());
-        engine::RefPtr<engine::ShapeNode> dot(engine::ShapeNode::create());
-        dot->drawDot(Vec2(w / 2, h / 2), w / 2, engine::Color4F(0, 0, 0, std::max(clear_alpha_, 0.0f)));
-        dot->setBlendFunc(BlendFunc{gl::ZERO, gl::SRC_ALPHA});
-        mask_->begin();
-        dot->visit();
-        mask_->end();
+        custom_stroke::FadeStep(mask_, clear_alpha_, dt);
     }
     if (clear_alpha_ <= 0) unschedule(kSlowClearKey);
 }

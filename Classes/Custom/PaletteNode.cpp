@@ -1,4 +1,5 @@
 #include "Custom/PaletteNode.h"
+#include "Custom/StrokeStamp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,15 +110,7 @@ void BasePaletteNode::ClearRenderTextureSlowly() {
 
 void BasePaletteNode::ClearRenderScheduleCallback(float dt) {
     if (!m_pRenderTex) return;
-    m_fClearAlpha -= dt * 0.5f;
-    const float w = static_cast<float>(m_pRenderTex->pixelsWide());
-    const float h = static_cast<float>(m_pRenderTex->pixelsHigh());
-    engine::RefPtr<engine::ShapeNode> disc(engine::ShapeNode::create());
-    disc->drawDot(Vec2(w / 2, h / 2), w / 2, engine::Color4F(0, 0, 0, std::max(m_fClearAlpha, 0.0f)));
-    disc->setBlendFunc(BlendFunc{gl::ZERO, gl::SRC_ALPHA});
-    m_pRenderTex->begin();
-    disc->visit();
-    m_pRenderTex->end();
+    custom_stroke::FadeStep(m_pRenderTex, m_fClearAlpha, dt);
     if (m_fClearAlpha <= 0) unschedule(kSlowClearKey);
 }
 
@@ -152,16 +145,7 @@ void BasePaletteNode::BrushClick(const Vec2& p) {
 void BasePaletteNode::BrushMove(const Vec2& from, const Vec2& to) {
     if (!BeginStroke()) return;
     const engine::Rect area = StrokeArea();
-    const float dx = to.x - from.x, dy = to.y - from.y;
-    const float d = std::sqrt(dx * dx + dy * dy);
-    if (d > 1.0f) {
-        const int n = static_cast<int>(d);
-        for (int i = 0; i < n; ++i) {
-            const float t = static_cast<float>(i) / d;
-            const Vec2 q(from.x + dx * t, from.y + dy * t);
-            if (area.containsPoint(q)) renderBrush(Vec2(q.x - area.origin.x, q.y - area.origin.y));
-        }
-    }
+    custom_stroke::StampSegment(area, from, to, [this](const Vec2& local) { renderBrush(local); });
     EndStroke();
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "HarnessSteps.h"
 #include "FSM/Fsm.h"
 #include "KVApplication.h"
 #include "KVData/KVRuntimeInfo.h"
@@ -55,13 +56,7 @@ protected:
                d->runningScene() == scenes->current_scene() && !scenes->IsSwitching();
     }
     // Steps until pred holds; the frames stepped, or -1 after max.
-    int StepUntil(const std::function<bool()>& pred, int max = 900) {
-        for (int i = 0; i <= max; ++i) {
-            if (pred()) return i;
-            h().step();
-        }
-        return -1;
-    }
+    int StepUntil(const std::function<bool()>& pred, int max = 900) { return StepHarnessUntil(h(), pred, max); }
 
     template <class T>
     T* Logic(ELayoutId id) {

@@ -18,13 +18,7 @@ protected:
         strip->setPositionX(-768.0f * page);
     }
     Vec2 AnchorOf(engine::ui::Widget* w) { return w->convertToWorldSpace(w->getAnchorPointInPoints()); }
-    int StepUntil(const std::function<bool()>& pred, int max) {
-        for (int i = 0; i <= max; ++i) {
-            if (pred()) return i;
-            h().step();
-        }
-        return -1;
-    }
+    int StepUntil(const std::function<bool()>& pred, int max) { return StepHarnessUntil(h(), pred, max); }
 };
 
 // The acne remover (rows 4 and 10: placed on its target, then tapped) on a two-hit pimple.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/HarnessSteps.h"
 #include "FSM/Fsm.h"
 #include "FSM/FsmScheduler.h"
 #include "GlobalSchedule.h"
@@ -102,12 +103,7 @@ class ItemsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetPlayContent();
-        engine::testing::Harness::Options options;
-        options.resourceRoot = GAME_RESOURCES;
-        options.context = wants_context_;
-        harness_ = std::make_unique<engine::testing::Harness>(options);
-        audio_ = std::make_shared<engine::RecordingAudio>();
-        engine::AudioEngine::setBackend(audio_);
+        LaunchWithRecordedAudio(GAME_RESOURCES, wants_context_, harness_, audio_);
         engine::FileUtils* fu = engine::FileUtils::getInstance();
         for (const char* p : {"ui/bg640x1136", "ui", "data"}) fu->addSearchPath(p);
         ASSERT_TRUE(KVConfigManager::SharedConfigManager()->LoadConfig());

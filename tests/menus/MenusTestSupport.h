@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "../common/LoadedPack.h"
+#include "../common/PlayedAudio.h"
 #include "../shell/ShellTestSupport.h"
 #include "FSM/Fsm.h"
 #include "KVScene/KVMenu/KVHomePageScreen.h"
@@ -23,16 +25,8 @@ protected:
         resource_root_ = GAME_RESOURCES;
         ShellTest::SetUp();
         LoadShellTables();
-        ASSERT_TRUE(KVUserInfo::SharedUserInfo()->Initialize());
-        KVRuntimeInfo::SharedRuntimeInfo()->set_is_real_loading(false);
-        for (const char* atlas : {"ani/MonsterAnimation/monster_ani.plist", "ani/ItemAnimation/item_ani.plist",
-                                  "ani/ItemAnimation/game_ani.plist", "ui/ui_part_0.plist", "ui/ui_part_1.plist",
-                                  "ui/ui_part_2.plist"}) {
-            engine::FrameCache::getInstance()->addFromPlist(atlas);
-        }
-        for (int id = kLayoutLoading; id <= kLayoutMenuFrame; ++id) {
-            ASSERT_NE(layouts()->AddLayout(static_cast<ELayoutId>(id)), nullptr) << id;
-        }
+        LoadPackAsLoadingLeavesIt();
+        if (HasFatalFailure()) return;
         h().logs().clear();
     }
 
@@ -70,18 +64,6 @@ protected:
     }
 
     // The audio-table ids of the effects (or musics) played since the last clear.
-    std::vector<int> Played(const std::string& op = "playEffect") const {
-        std::vector<int> out;
-        for (const engine::AudioRecord& r : audio_->records()) {
-            if (r.op != op) continue;
-            for (const auto& [id, row] : KVAudioTbl::SharedAudioTbl()->audios()) {
-                if (row->GetFullFilePath() == r.path) {
-                    out.push_back(id);
-                    break;
-                }
-            }
-        }
-        return out;
-    }
+    std::vector<int> Played(const std::string& op = "playEffect") const { return PlayedAudioIds(*audio_, op); }
     int Count(const std::string& line) { return static_cast<int>(h().logs().count(line)); }
 };

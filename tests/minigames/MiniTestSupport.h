@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/HarnessSteps.h"
 #include "KVResetList.h"
 #include "Minigames/MiniBaseLayer.h"
 #include "Minigames/MiniGTools.h"
@@ -105,12 +106,7 @@ class MiniTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetMiniTools();
-        engine::testing::Harness::Options options;
-        options.resourceRoot = GAME_RESOURCES;
-        options.context = wants_context_;
-        harness_ = std::make_unique<engine::testing::Harness>(options);
-        audio_ = std::make_shared<engine::RecordingAudio>();
-        engine::AudioEngine::setBackend(audio_);
+        LaunchWithRecordedAudio(GAME_RESOURCES, wants_context_, harness_, audio_);
     }
     void TearDown() override {
         ResetMiniTools();
@@ -142,13 +138,7 @@ protected:
         h().step();
     }
     // Steps until pred holds; frames stepped, -1 after max.
-    int StepUntil(const std::function<bool()>& pred, int max = 600) {
-        for (int i = 0; i <= max; ++i) {
-            if (pred()) return i;
-            h().step();
-        }
-        return -1;
-    }
+    int StepUntil(const std::function<bool()>& pred, int max = 600) { return StepHarnessUntil(h(), pred, max); }
     engine::Vec2 WorldCentre(engine::Node* n) {
         return n->getParent()->convertToWorldSpace(n->getPosition());
     }

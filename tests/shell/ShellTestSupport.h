@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/HarnessSteps.h"
 #include "FSM/FsmScheduler.h"
 #include "GlobalSchedule.h"
 #include "KV.h"
@@ -143,13 +144,7 @@ protected:
     KVLayoutManager* layouts() { return KVLayoutManager::SharedLayoutManager(); }
 
     // Steps until pred holds; the number of frames stepped, or -1 after max.
-    int StepUntil(const std::function<bool()>& pred, int max = 600) {
-        for (int i = 0; i <= max; ++i) {
-            if (pred()) return i;
-            h().step();
-        }
-        return -1;
-    }
+    int StepUntil(const std::function<bool()>& pred, int max = 600) { return StepHarnessUntil(h(), pred, max); }
 
     bool wants_context_ = false;
     std::string resource_root_ = ShellFixtures();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/HarnessSteps.h"
 #include "../shell/ShellTestSupport.h"
 #include "FSM/Fsm.h"
 #include "FSM/FsmScheduler.h"
@@ -164,13 +165,7 @@ protected:
         return Watching(r);
     }
     // Steps until pred holds; the frames stepped, or -1 after max.
-    int StepUntil(const std::function<bool()>& pred, int max = 600) {
-        for (int i = 0; i <= max; ++i) {
-            if (pred()) return i;
-            h().step();
-        }
-        return -1;
-    }
+    int StepUntil(const std::function<bool()>& pred, int max = 600) { return StepHarnessUntil(h(), pred, max); }
 
     bool wants_context_ = false;
     std::vector<std::string> setup_logs_;  // what the play scene's opening logged
