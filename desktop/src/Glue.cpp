@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "desktop/ScriptRunner.h"
 #include "engine/anim/ArmatureData.h"
@@ -44,6 +46,31 @@ namespace desktop {
 namespace {
 
 constexpr const char* kHostClass = "velmora/host/HostActivity";
+
+std::function<std::string()>& screenNamer() {
+    static std::function<std::string()> namer;
+    return namer;
+}
+
+// Screens in the order first seen, with their first frame and the frames shown.
+struct ScreenTally {
+    struct Seen {
+        std::string name;
+        long first = 0, frames = 0;
+    };
+    std::vector<Seen> seen;
+    std::map<std::string, std::size_t> index;
+    void count(const std::string& name, long frame) {
+        auto it = index.find(name);
+        if (it == index.end()) {
+            index.emplace(name, seen.size());
+            seen.push_back(Seen{name, frame, 1});
+            engine::log("desktop: screen %s", name.c_str());
+        } else {
+            ++seen[it->second].frames;
+        }
+    }
+};
 
 #ifdef DESKTOP_JVM
 // The embedded JVM with the stand-in host on its class path.
@@ -136,6 +163,8 @@ bool readWholeFile(const std::string& path, std::string& text, std::string& why)
 }
 
 }  // namespace
+
+void setScreenNamer(std::function<std::string()> namer) { screenNamer() = std::move(namer); }
 
 std::string usage() {
     return "usage: velmora-desktop [options]\n"
@@ -247,6 +276,7 @@ int run(const Options& opt, engine::Application* (*factory)()) {
     }
 
     engine::setSeed(opt.seed);
+    script.setSeed(opt.seed);
     engine::FileUtils* fu = engine::FileUtils::getInstance();
     fu->setResourceRoot(absolute(opt.assets));
     fu->setWritablePath(absolute(opt.writable));
@@ -309,19 +339,28 @@ int run(const Options& opt, engine::Application* (*factory)()) {
     const long limit = opt.frames >= 0 ? opt.frames : -1;
     const bool scripted = !script.empty();
     long frames = 0;
-    auto next = std::chrono::steady_clock::now();
+    ScreenTally screens;
+    const auto started = std::chrono::steady_clock::now();
+    auto next = started;
     for (;;) {
         if (limit >= 0 && frames >= limit) break;
         if (scripted && !script.beforeFrame()) break;
         if (!scripted && limit < 0 && script.quitRequested()) break;
         director->stepFrame(1.0f / 60.0f);
         ++frames;
+        if (screenNamer()) screens.count(screenNamer()(), frames);
         if (opt.realtime) {
             next += std::chrono::microseconds(16667);
             std::this_thread::sleep_until(next);
         }
     }
 
+    if (screenNamer()) {
+        std::ofstream list(fs::path(opt.out) / "screens.txt", std::ios::trunc);
+        for (const auto& s : screens.seen) list << s.name << " first@" << s.first << " frames " << s.frames << '\n';
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        engine::log("desktop: %zu screen(s) reached in %ld frame(s), %.1f s", screens.seen.size(), frames, seconds);
+    }
     app.reset();  // the game's teardown runs with the engine up
     director->end();
     // GL objects go while their context is still current. Destroy only: the game's teardown
