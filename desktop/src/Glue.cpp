@@ -176,6 +176,7 @@ std::string usage() {
            "  --frames N          frames to run, 0 or more (the script's end, else unlimited)\n"
            "  --seed N            random seed, 0 to 18446744073709551615 (1)\n"
            "  --realtime          one frame per 1/60 s of wall time (off: flat out)\n"
+           "  --draw-every N      draw one frame in N, 1 to 1000000; screenshots show the last drawn (1)\n"
            "  --jvm, --no-jvm     host the stand-in activity in a JVM (on when built with it)\n"
            "  --host-jar FILE     the stand-in host's jar (the one built)\n"
            "  --host-config FILE  the stand-in host's key=value answers\n"
@@ -192,7 +193,7 @@ Arguments parseArguments(int argc, const char* const* argv, Options& opt, std::s
         else if (a == "--no-jvm") opt.jvm = false;
         else if (a == "--jni-check") opt.jniCheck = true;
         else if (a == "--assets" || a == "--writable" || a == "--out" || a == "--script" || a == "--frame" ||
-                 a == "--frames" || a == "--seed" || a == "--host-jar" || a == "--host-config") {
+                 a == "--frames" || a == "--seed" || a == "--draw-every" || a == "--host-jar" || a == "--host-config") {
             if (i + 1 >= argc) {
                 error = a + " needs a value";
                 return Arguments::Bad;
@@ -213,6 +214,8 @@ Arguments parseArguments(int argc, const char* const* argv, Options& opt, std::s
                 return bad("expected WxH, each side 1 to 8192 pixels");
             else if (a == "--frames" && !wholeNumber(v, 0L, std::numeric_limits<long>::max(), opt.frames))
                 return bad("expected a whole number of frames, 0 or more");
+            else if (a == "--draw-every" && !wholeNumber(v, 1, 1000000, opt.drawEvery))
+                return bad("expected a whole number 1 to 1000000");
             else if (a == "--seed" && !wholeNumber(v, uint64_t(0), std::numeric_limits<uint64_t>::max(), opt.seed))
                 return bad("expected a whole number 0 to 18446744073709551615");
         } else {
@@ -346,6 +349,8 @@ int run(const Options& opt, engine::Application* (*factory)()) {
         if (limit >= 0 && frames >= limit) break;
         if (scripted && !script.beforeFrame()) break;
         if (!scripted && limit < 0 && script.quitRequested()) break;
+        if (renderer && opt.drawEvery > 1)
+            director->setRenderer((frames + 1) % opt.drawEvery == 0 ? renderer.get() : nullptr);
         director->stepFrame(1.0f / 60.0f);
         ++frames;
         if (screenNamer()) screens.count(screenNamer()(), frames);
@@ -361,6 +366,7 @@ int run(const Options& opt, engine::Application* (*factory)()) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         engine::log("desktop: %zu screen(s) reached in %ld frame(s), %.1f s", screens.seen.size(), frames, seconds);
     }
+    if (renderer) director->setRenderer(renderer.get());
     app.reset();  // the game's teardown runs with the engine up
     director->end();
     // GL objects go while their context is still current. Destroy only: the game's teardown

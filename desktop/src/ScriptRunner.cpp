@@ -205,9 +205,11 @@ std::vector<ScriptRunner::Command> ScriptRunner::randomBurst(int frames, int lin
         const int kind = pick(0, 99);
         double x, y;
         point(&x, &y);
-        if (kind < 40) {  // tap: down now, up next frame
+        if (left < 2) {
+            wait(left);
+        } else if (kind < 40) {  // tap: the down's frame and the up's
             add("tap", {num(x), num(y)});
-            --left;
+            left -= 2;
         } else if (kind < 65) {  // drag of a few frames, sometimes cancelled
             const int id = pick(0, 2);
             double x1, y1;

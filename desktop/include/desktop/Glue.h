@@ -18,6 +18,7 @@ struct Options {
     long frames = -1;  // -1: the script's end, else unlimited
     uint64_t seed = 1;
     bool realtime = false;
+    int drawEvery = 1;  // draw one frame in N; the others run their logic only
     bool jvm = true;
     bool jniCheck = false;
     std::string hostJar;
