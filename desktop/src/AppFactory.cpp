@@ -17,14 +17,17 @@
 #include "Minigames/MiniGamePreview.h"
 #include "Minigames/MiniLoadingLayer.h"
 #include "engine/scene/Director.h"
+#include "engine/ui/Panel.h"
 
 namespace desktop {
 namespace {
 
+// The logic of a layout in the running scene; a layout built but not entered shows nothing.
 template <class T>
 T* Logic(ELayoutId id) {
     KVLayout* layout = KVLayoutManager::SharedLayoutManager()->GetLayout(id);
-    return layout ? layout->logic_cast<T>() : nullptr;
+    if (!layout || !layout->ui() || !layout->ui()->isRunning()) return nullptr;
+    return layout->logic_cast<T>();
 }
 
 // The mini-game scene's screen: its topmost layer of a known kind.

@@ -60,12 +60,17 @@ struct ScreenTally {
     };
     std::vector<Seen> seen;
     std::map<std::string, std::size_t> index;
+    std::string last;
+    // Each change goes to the log, so a path's order of screens can be checked.
     void count(const std::string& name, long frame) {
+        if (name != last) {
+            engine::log("desktop: screen %s", name.c_str());
+            last = name;
+        }
         auto it = index.find(name);
         if (it == index.end()) {
             index.emplace(name, seen.size());
             seen.push_back(Seen{name, frame, 1});
-            engine::log("desktop: screen %s", name.c_str());
         } else {
             ++seen[it->second].frames;
         }
