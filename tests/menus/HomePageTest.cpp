@@ -85,8 +85,9 @@ TEST_F(HomePageTest, TheMiniGamesOpenOnTheTouchAndTheHomePageComesBack) {
     EXPECT_FALSE(scenes()->current_scene()->isRunning());  // covered by the mini-games
     EXPECT_EQ(Count("HideIconAD isHaved"), 1);
     KV::shareSound()->setSoundOn(true);
+    h().advance(4.0f);  // the mini-games' loading screen leads to their list
     audio_->clearRecords();
-    h().back();  // the mini-games' stand-in closes on the back key
+    h().back();  // the list closes on the back key
     h().advance(0.3f);
     // Sound on: switched off and on again, so the home music starts afresh.
     EXPECT_EQ(Played("playMusic"), (std::vector<int>{kAudioMusicHome}));

@@ -264,6 +264,8 @@ TEST_F(MenuFrameTest, StartOverAsksThenOnYesOpensTheHomePage) {
 
 TEST_F(MenuFrameTest, APhotographTakenInThePhotographRoomArmsDoneForTheRewardState) {
     for (int state : {kGameStateSpa, kGameStatePhotograph}) {
+        // Each from the home page: leaving the play scene resets the game machine.
+        Go(&KVSceneManager::GoToHomePageScreen);
         GameState(state);
         EnterPlay();
         Frame()->HideDoneBtn();
@@ -278,6 +280,7 @@ TEST_F(MenuFrameTest, APhotographTakenInThePhotographRoomArmsDoneForTheRewardSta
         EXPECT_EQ(Played().front(), kAudioClick);
         EXPECT_EQ(Played().back(), kAudioCameraShutter);
         photo->HideSnapshotWithAction();
+        h().advance(0.6f);  // the frame shrinks away before the screen closes
         EXPECT_EQ(W(KVMenuFrame::kHolderDone)->isVisible(), state == kGameStatePhotograph) << state;
     }
     Release(W(KVMenuFrame::kHolderDone));
