@@ -19,6 +19,11 @@
 #include "KVApplication.h"
 #include "KVData/KVRuntimeInfo.h"
 #include "KVResetList.h"
+#include "KVScene/KVLayoutManager.h"
+#if __has_include("KVScene/KVPlay/GameMonsterWidget.h")
+#include "KVScene/KVPlay/GameMonsterWidget.h"
+#include "KVScene/KVPlay/KVGameContent.h"
+#endif
 #include "KVScene/KVSceneManager.h"
 #include "KVScene/KVSceneWorld.h"
 #include "engine/base/Log.h"
@@ -126,6 +131,11 @@ Play& play() {
 
 void Counters(benchmark::State& state) {
     state.counters["stand_ins"] = static_cast<double>(play().stand_ins.size());
+#if __has_include("KVScene/KVPlay/GameMonsterWidget.h")
+    KVLayout* area = KVLayoutManager::SharedLayoutManager()->GetLayout(kLayoutGameContent);
+    KVGameContent* content = area ? area->logic_cast<KVGameContent>() : nullptr;
+    state.counters["targets"] = content ? static_cast<double>(content->monsters().size()) : 0.0;
+#endif
 }
 
 void BM_PlayFrameLogic(benchmark::State& state) {
