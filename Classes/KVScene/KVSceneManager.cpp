@@ -262,6 +262,9 @@ void KVSceneManager::Clear() {
         next_scene_ = nullptr;
     }
     awaited_scene_ = nullptr;
+    // The stored mini-game callbacks hold screen logics; they go with the scenes.
+    mini_game_win_callback_ = nullptr;
+    mini_game_quit_callback_ = nullptr;
     if (!current_scene_) return;
     KVSceneWorld* scene = current_scene_;
     current_scene_ = nullptr;

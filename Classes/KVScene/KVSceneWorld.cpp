@@ -102,6 +102,8 @@ void KVSceneWorld::EnterLayoutInWorld(KVLayout* layout) {
 
 void KVSceneWorld::onExit() {
     engine::Scene::onExit();
+    // At shutdown the layouts go before a scene still waiting for its release: nothing to close.
+    if (KVLayoutManager::SharedLayoutManager()->layouts().empty()) return;
     for (const LayoutRecord& r : translates_) {
         if (r.type() != kHandleClose) continue;
         KVLayout* layout = KVLayoutManager::SharedLayoutManager()->GetLayout(r.id());

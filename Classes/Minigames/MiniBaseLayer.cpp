@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "KVAssert.h"
 #include "Minigames/MiniGTools.h"
@@ -10,6 +11,7 @@
 #include "engine/actions/Action.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
@@ -27,6 +29,8 @@ const _MiniGameData miniGameDatas[_miniGameCounts] = {
 namespace {
 constexpr const char* kPauseFile = "Minigames/Mini_Game_Pause.json";
 constexpr const char* kGameOverFile = "Minigames/Mini_Game_GameOver.json";
+const char* const kCountdownPictures[4] = {"Minigames/Common/countdown_03.png", "Minigames/Common/countdown_02.png",
+                                           "Minigames/Common/countdown_01.png", "Minigames/Common/countdown_go.png"};
 
 float StepTime(int speed) {
     switch (speed) {
@@ -95,6 +99,65 @@ void MiniBaseLayer::delayShowNode(engine::Node* node, float delay, int speed) {
     node->runAction(engine::Sequence::create({engine::Delay::create(delay), engine::ScaleTo::create(step, 1.3f),
                                               engine::ScaleTo::create(step, 0.9f),
                                               engine::ScaleTo::create(step, 1.0f)}));
+}
+
+void MiniBaseLayer::layoutTopBar(engine::Node* root, engine::Node* barParent) {
+    const engine::Size win = engine::Director::getInstance()->winSize();
+    if (engine::Node* top = MiniFind<engine::Node>(root, "Panel_Top")) {
+        top->setPositionY(win.height - top->getContentSize().height);
+    }
+    if (engine::Node* bar = MiniFind<engine::Node>(barParent, "Img_Bar_Bg")) {
+        if (bar->getContentSize().width > 0) bar->setScaleX(win.width / bar->getContentSize().width);
+    }
+    if (auto* pause = MiniFind<engine::ui::Widget>(root, "Button_Pause")) {
+        pause->setPositionX(win.width - pause->getContentSize().width / 2);
+        pause->addTouchEventListener([this](engine::Ref*, engine::ui::TouchPhase phase) {
+            if (phase != engine::ui::TouchPhase::Ended) return;
+            MiniGTools::playEffect(EFFECT_BUTTON, false);
+            showPausePanel();
+        });
+        _pauseButtonPos = MiniGTools::toWorldPoint(pause);
+    }
+}
+
+void MiniBaseLayer::runCountdown(std::function<void()> showBeat, std::function<void()> advance) {
+    runAction(engine::Repeat::create(
+        engine::Sequence::create({engine::Call::create(std::move(showBeat)), engine::Delay::create(0.6f),
+                                  engine::Call::create(std::move(advance))}),
+        4));
+}
+
+void MiniBaseLayer::showCountdownPicture(int beat, int bgMusic) {
+    if (beat < 0 || beat > 3) return;
+    if (beat == 0) {
+        MiniGTools::playEffect(EFFECT_COUNTDOWN, false);
+        MiniGTools::playBgMusic(bgMusic, true);
+    } else {
+        MiniGTools::playEffect(beat == 3 ? EFFECT_GO : EFFECT_COUNTDOWN, false);
+    }
+    engine::Sprite* picture = engine::Sprite::create(kCountdownPictures[beat]);
+    KV_ASSERT(picture != nullptr, kCountdownPictures[beat]);
+    if (!picture) return;
+    const engine::Size win = engine::Director::getInstance()->winSize();
+    picture->setPosition(win.width / 2, win.height / 2);
+    picture->setScale(4.0f);
+    addChild(picture, 10);
+    picture->runAction(engine::Sequence::create({engine::ScaleTo::create(0.5f, 1.0f), engine::FadeOut::create(0.5f),
+                                                 engine::Delay::create(0.5f), engine::RemoveSelf::create()}));
+}
+
+void MiniBaseLayer::addArrivedCoin() {
+    if (_step == MINI_STEP_OVER) return;
+    _score += 1;
+    refresh();
+    MiniGTools::playEffect(EFFECT_COIN1, false);
+}
+
+void MiniBaseLayer::setNumber(engine::ui::TextAtlas* label, int value) {
+    if (!label) return;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    label->setString(text);
 }
 
 void MiniBaseLayer::addPauseNode(engine::Node* node) {

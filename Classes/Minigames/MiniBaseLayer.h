@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,10 @@
 #include "engine/math/Math.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
+
+namespace engine::ui {
+class TextAtlas;
+}
 
 // Play states of a game layer; the back key calls the operation of the current one.
 enum MINI_STATE : int {
@@ -88,6 +93,17 @@ public:
     MiniBaseLayer();
 
 protected:
+    // The top bar of every game: the panel to the top edge, the bar (under barParent) across
+    // the window and the pause button to the right edge.
+    void layoutTopBar(engine::Node* root, engine::Node* barParent);
+    // The four beats of the 3-2-1-go countdown, 0.6 s apart.
+    void runCountdown(std::function<void()> showBeat, std::function<void()> advance);
+    // Beat 0..3 of the countdown: its sound (the game's music starts on the first) and picture.
+    void showCountdownPicture(int beat, int bgMusic);
+    // A flying coin reached the counter; none count once the game is over.
+    void addArrivedCoin();
+    static void setNumber(engine::ui::TextAtlas* label, int value);
+
     float _savedMusicVolume = 1.0f;
     float _savedEffectVolume = 1.0f;
     int _score = 0;

@@ -2,14 +2,19 @@
 
 #include "FSM/Fsm.h"
 #include "HostFixture.h"
+#include "KV.h"
 #include "KVApplication.h"
+#include "KVData/KVItemInfo.h"
 #include "KVData/KVRuntimeInfo.h"
 #include "KVScene/KVLayoutManager.h"
 #include "KVScene/KVMsg/KVMessageBoxScreen.h"
+#include "KVScene/KVPlay/KVGameMenu.h"
 #include "KVScene/KVPlay/KVGamePass.h"
 #include "KVScene/KVPlay/KVSnapshot.h"
 #include "KVScene/KVSceneManager.h"
 #include "KVScene/KVSceneWorld.h"
+#include "KVSound/KVSoundManage.h"
+#include "Minigames/MiniGTools.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/ImageView.h"
@@ -155,8 +160,7 @@ TEST_F(HostPlaySceneTest, WithANativeAdThePassBoardSitsAboveTheAdPanel) {
     KVGamePass* pass = Logic<KVGamePass>(kLayoutGamePass);
     Fsm* fsm = KVRuntimeInfo::SharedRuntimeInfo()->game_fsm();
     fsm->set_current_state_id(kGameStateSpa);
-    fsm->set_current_state_id(kGameStateReward);
-    pass->EnterGamePass();
+    fsm->set_current_state_id(kGameStateReward);  // the play menu's reward entry shows the pass screen
     harness_.advance(0.9f);
     const std::string calls = TakeCalls();
     EXPECT_EQ(Count(calls, "showNativeAd("), 1) << calls;
@@ -164,6 +168,30 @@ TEST_F(HostPlaySceneTest, WithANativeAdThePassBoardSitsAboveTheAdPanel) {
     EXPECT_FLOAT_EQ(pass->img_bg()->getPositionY(),
                     adY + 150.0f + pass->img_bg()->getContentSize().height * 0.5f + 40.0f);
     EXPECT_FLOAT_EQ(pass->shadow_bg()->getPositionY(), pass->img_bg()->getPositionY() + 20.0f);
+}
+
+
+TEST_F(HostPlaySceneTest, AMiniGameWonForAnUnlockWithSoundOffStillAsksForTheBanner) {
+    EnterPlayScene("");
+    KV::shareSound()->setSoundOn(false);
+    KVGameMenu* menu = Logic<KVGameMenu>(kLayoutGameMenu);
+    GameItemWidget& it = menu->item(kGameItemErhuan);
+    it.item_info()->set_is_lock(true);
+    it.item_info()->set_is_default_dress(true);
+    menu->set_current_item(&it);
+    menu->OnSelectItem(kGameItemErhuan);
+    menu->set_current_sub_item(0);
+    menu->LockMenu();
+    menu->PlayUnlockMiniGame(engine::Vec2::ZERO);
+    harness_.step(3);
+    TakeCalls();
+    MiniGTools::getInstance()->returnGameMainScene(MINI_RESULT_WIN);
+    harness_.step();
+    TakeCalls();  // the play scene's own return asks for the banner too
+    // The menu's handling runs 0.1 s after the return.
+    harness_.advance(0.3f);
+    EXPECT_EQ(Count(TakeCalls(), "showBannerAD()"), 1);
+    EXPECT_FALSE(KV::shareSound()->isSoundOn());
 }
 
 }  // namespace

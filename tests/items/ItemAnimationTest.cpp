@@ -87,10 +87,13 @@ TEST_F(ItemAnimationTest, MovementListenerTable) {
 TEST_F(ItemAnimationTest, VariantSpinTimeline) {
     const EGameItemType brushes[] = {kGameItemJiemaoshua1, kGameItemJiemaoshua2, kGameItemJiemaoshua3};
     const char* skins[] = {"skin_431.png", "skin_434.png", "skin_437.png"};
+    h().step(120);  // the room reset's own default spins are over
     record(kGameItemJiemaoshuaHei)
         ->set_fsm_events(Rows({{63, 31, 431}, {63, 0, 5}, {63, 32, 434}, {63, 33, 437}, {67}}));
     menu()->set_current_change_graphics_item_index(2);
     for (EGameItemType b : brushes) {
+        // The room's reset gave the brushes their default skins; start from another picture.
+        dynamic_cast<engine::ui::ImageView*>(item(b).item_ui())->loadTexture("skin_432.png", engine::ui::TextureKind::Frame);
         item(b).ShowItemFulfil();
         item(b).item_ui()->setPosition(item(b).initial_pos() + Vec2(30, 30));
         item(b).set_visible(false);

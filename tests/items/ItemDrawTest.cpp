@@ -138,12 +138,17 @@ TEST_F(ItemDrawTest, BoardGraphicsFollowTheRows) {
     ASSERT_NE(board, nullptr);
     auto native = [board] { return board->current_native(); };
     auto res = [](int id) { return KVStaticResTbl::SharedStaticResTbl()->static_game_res(id)->res_file(); };
-    // The board shows the target's own picture: without row 72 the default is not applied.
-    ASSERT_FALSE(lashes->IsGraphicsBoardNull());
-    const std::string before = native();
+    // The room's reset leaves the board without a picture: the default goes on even without row 72.
+    record(kGameItemJiemaoshua1)->set_fsm_events({{68, kMonsterMakeoverLashes + 1, 0, 131}, {73, 131}, {73, 132}, {73, 133}});
+    ASSERT_TRUE(lashes->IsGraphicsBoardNull());
     lash.ChangeGraphicsBoardDefault();
-    EXPECT_EQ(native(), before);
-    // With row 72 it always is.
+    EXPECT_EQ(native(), res(131));
+    // Once it shows a picture, the default is not applied without row 72...
+    lash.OnTouchChangeItem(1);
+    ASSERT_EQ(native(), res(132));
+    lash.ChangeGraphicsBoardDefault();
+    EXPECT_EQ(native(), res(132));
+    // ...and with row 72 it always is.
     record(kGameItemJiemaoshua1)->set_fsm_events({{68, kMonsterMakeoverLashes + 1, 0, 131}, {72}, {73, 131}, {73, 132}, {73, 133}});
     lash.ChangeGraphicsBoardDefault();
     EXPECT_EQ(native(), res(131));

@@ -147,6 +147,14 @@ protected:
     void BindItems() {
         KVGameMenu* m = menu();
         std::vector<GameItemWidget>& items = m->items();
+        // The play menu binds its items itself: only the start of the binding is repeated.
+        if (items.size() == static_cast<std::size_t>(kGameItemCount) && items[0].item_ui()) {
+            for (GameItemWidget& it : items) {
+                it.InitTriggerTarget();
+                it.GoInitialPos();
+            }
+            return;
+        }
         items.clear();
         items.reserve(kGameItemCount);
         for (int t = 0; t < kGameItemCount; ++t) {
@@ -169,6 +177,8 @@ protected:
     void ShowRoom(EUIRoomModeType room) {
         engine::Node* outer = MenuRoot()->getChildByName("Panel_menu");
         engine::Node* inner = outer->getChildByName("Panel_menu");
+        outer->setVisible(true);  // the play menu's reset hides it
+        inner->setVisible(room != kRoomModeDressup);
         inner->getChildByName("Panel_spa_items")->setVisible(room == kRoomModeSpa);
         inner->getChildByName("Panel_makeover_items")->setVisible(room == kRoomModeMakeover);
         outer->getChildByName("Panel_dressup")->setVisible(room == kRoomModeDressup);

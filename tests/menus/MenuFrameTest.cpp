@@ -264,10 +264,8 @@ TEST_F(MenuFrameTest, StartOverAsksThenOnYesOpensTheHomePage) {
 
 TEST_F(MenuFrameTest, APhotographTakenInThePhotographRoomArmsDoneForTheRewardState) {
     for (int state : {kGameStateSpa, kGameStatePhotograph}) {
-        // Each from the home page: leaving the play scene resets the game machine.
-        Go(&KVSceneManager::GoToHomePageScreen);
+        EnterPlay();  // leaving the play scene puts the machine back to state 0
         GameState(state);
-        EnterPlay();
         Frame()->HideDoneBtn();
         if (state == kGameStatePhotograph) Frame()->FadeInTakeCameraBtn();
         else Unfold();

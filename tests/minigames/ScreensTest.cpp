@@ -274,6 +274,7 @@ TEST_F(ScreensTest, AGameQuitBelowItsTargetMakesTheCloseAQuit) {
 
 TEST_F(ScreensTest, AGameThatCannotBeMadeLeavesThePreview) {
     hooks_.install();
+    MiniGameFactory::setMaker([](int) { return nullptr; });  // the built-in games are all made
     EnterModule();
     MiniGame* list = WaitForList();
     ASSERT_NE(list, nullptr);

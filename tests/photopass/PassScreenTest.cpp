@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "PhotoPassTestSupport.h"
+#include "../common/PlaySceneFixture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Panel.h"

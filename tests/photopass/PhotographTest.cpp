@@ -1,7 +1,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "PhotoPassTestSupport.h"
+#include "../common/PlaySceneFixture.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"

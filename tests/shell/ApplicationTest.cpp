@@ -395,4 +395,15 @@ TEST_F(LaunchTest, TeardownDuringAFadeLetsBothScenesGo) {
     EXPECT_EQ(coming->refCount(), 1);  // only this test holds it; the old one is gone (no leak)
 }
 
+TEST_F(LaunchTest, TeardownWhileTheOldSceneAwaitsItsReleaseAssertsNothing) {
+    ReachHomePage();
+    scenes()->GoToLevelSelectScreen();
+    ASSERT_GE(StepUntil([] { return !engine::Director::getInstance()->isInTransition(); }, 200), 0);
+    h().step(20);  // the fade is over; the old scene is released 1.0 s after it
+    h().logs().clear();
+    app_.reset();
+    engine::Director::getInstance()->end();
+    for (const std::string& line : h().logs().lines()) EXPECT_EQ(line.find("Assert failed"), std::string::npos) << line;
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "KVResetList.h"
 #include "KVScene/KVLayoutManager.h"
 #include "KVScene/KVMsg/KVMessageBoxScreen.h"
+#include "KVScene/KVPlay/KVGameMenu.h"
 #include "KVScene/KVPlay/KVGamePass.h"
 #include "KVScene/KVPlay/KVSnapshot.h"
 #include "KVScene/KVSceneManager.h"
@@ -20,8 +21,8 @@
 #include "engine/scene/Director.h"
 #include "engine/testing/Harness.h"
 
-// The sample pack launched to the play scene, with the photograph and pass screens at hand.
-// Frames are not drawn unless a test asks for it.
+// The sample pack launched to the play scene, its screens at hand. Frames are not drawn
+// unless a test asks for it.
 class PlaySceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -74,6 +75,7 @@ protected:
     KVSnapshot* snapshot() { return Logic<KVSnapshot>(kLayoutSnapshot); }
     KVGamePass* pass() { return Logic<KVGamePass>(kLayoutGamePass); }
     KVMessageBoxScreen* box() { return Logic<KVMessageBoxScreen>(kLayoutMessageBox); }
+    KVGameMenu* menu() { return Logic<KVGameMenu>(kLayoutGameMenu); }
 
     // A widget's centre in world (design) points, for touches.
     static engine::Vec2 Centre(engine::Node* n) {
