@@ -8,6 +8,7 @@
 
 #include <rapidjson/document.h>
 
+#include "KVData/KStaticData.h"
 #include "KVData/KVAniTbl.h"
 #include "KVData/KVAudioTbl.h"
 #include "KVData/KVConfigManager.h"
@@ -99,6 +100,20 @@ void BM_RapidJsonReadAndParse(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RapidJsonReadAndParse)->Unit(benchmark::kMicrosecond);
+
+// The tables' own reader (file lookup, the depth-limited parse) on the same files, without
+// building records: what the load costs before its cells are split.
+void BM_TableParseOnly(benchmark::State& state) {
+    SetUpFiles();
+    KStaticData data;
+    for (auto _ : state) {
+        for (const std::string& f : kFiles) {
+            data.ParseJson(f);
+            benchmark::DoNotOptimize(data.document().IsArray());
+        }
+    }
+}
+BENCHMARK(BM_TableParseOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "desktop/ScriptRunner.h"
 #include "engine/anim/ArmatureData.h"
@@ -44,6 +46,36 @@ namespace desktop {
 namespace {
 
 constexpr const char* kHostClass = "velmora/host/HostActivity";
+
+std::function<std::string()>& screenNamer() {
+    static std::function<std::string()> namer;
+    return namer;
+}
+
+// Screens in the order first seen, with their first frame and the frames shown.
+struct ScreenTally {
+    struct Seen {
+        std::string name;
+        long first = 0, frames = 0;
+    };
+    std::vector<Seen> seen;
+    std::map<std::string, std::size_t> index;
+    std::string last;
+    // Each change goes to the log, so a path's order of screens can be checked.
+    void count(const std::string& name, long frame) {
+        if (name != last) {
+            engine::log("desktop: screen %s", name.c_str());
+            last = name;
+        }
+        auto it = index.find(name);
+        if (it == index.end()) {
+            index.emplace(name, seen.size());
+            seen.push_back(Seen{name, frame, 1});
+        } else {
+            ++seen[it->second].frames;
+        }
+    }
+};
 
 #ifdef DESKTOP_JVM
 // The embedded JVM with the stand-in host on its class path.
@@ -137,6 +169,8 @@ bool readWholeFile(const std::string& path, std::string& text, std::string& why)
 
 }  // namespace
 
+void setScreenNamer(std::function<std::string()> namer) { screenNamer() = std::move(namer); }
+
 std::string usage() {
     return "usage: velmora-desktop [options]\n"
            "  --assets DIR        game assets, an existing folder (Resources)\n"
@@ -147,6 +181,7 @@ std::string usage() {
            "  --frames N          frames to run, 0 or more (the script's end, else unlimited)\n"
            "  --seed N            random seed, 0 to 18446744073709551615 (1)\n"
            "  --realtime          one frame per 1/60 s of wall time (off: flat out)\n"
+           "  --draw-every N      draw one frame in N, 1 to 1000000; screenshots show the last drawn (1)\n"
            "  --jvm, --no-jvm     host the stand-in activity in a JVM (on when built with it)\n"
            "  --host-jar FILE     the stand-in host's jar (the one built)\n"
            "  --host-config FILE  the stand-in host's key=value answers\n"
@@ -163,7 +198,7 @@ Arguments parseArguments(int argc, const char* const* argv, Options& opt, std::s
         else if (a == "--no-jvm") opt.jvm = false;
         else if (a == "--jni-check") opt.jniCheck = true;
         else if (a == "--assets" || a == "--writable" || a == "--out" || a == "--script" || a == "--frame" ||
-                 a == "--frames" || a == "--seed" || a == "--host-jar" || a == "--host-config") {
+                 a == "--frames" || a == "--seed" || a == "--draw-every" || a == "--host-jar" || a == "--host-config") {
             if (i + 1 >= argc) {
                 error = a + " needs a value";
                 return Arguments::Bad;
@@ -184,6 +219,8 @@ Arguments parseArguments(int argc, const char* const* argv, Options& opt, std::s
                 return bad("expected WxH, each side 1 to 8192 pixels");
             else if (a == "--frames" && !wholeNumber(v, 0L, std::numeric_limits<long>::max(), opt.frames))
                 return bad("expected a whole number of frames, 0 or more");
+            else if (a == "--draw-every" && !wholeNumber(v, 1, 1000000, opt.drawEvery))
+                return bad("expected a whole number 1 to 1000000");
             else if (a == "--seed" && !wholeNumber(v, uint64_t(0), std::numeric_limits<uint64_t>::max(), opt.seed))
                 return bad("expected a whole number 0 to 18446744073709551615");
         } else {
@@ -247,6 +284,7 @@ int run(const Options& opt, engine::Application* (*factory)()) {
     }
 
     engine::setSeed(opt.seed);
+    script.setSeed(opt.seed);
     engine::FileUtils* fu = engine::FileUtils::getInstance();
     fu->setResourceRoot(absolute(opt.assets));
     fu->setWritablePath(absolute(opt.writable));
@@ -309,19 +347,31 @@ int run(const Options& opt, engine::Application* (*factory)()) {
     const long limit = opt.frames >= 0 ? opt.frames : -1;
     const bool scripted = !script.empty();
     long frames = 0;
-    auto next = std::chrono::steady_clock::now();
+    ScreenTally screens;
+    const auto started = std::chrono::steady_clock::now();
+    auto next = started;
     for (;;) {
         if (limit >= 0 && frames >= limit) break;
         if (scripted && !script.beforeFrame()) break;
         if (!scripted && limit < 0 && script.quitRequested()) break;
+        if (renderer && opt.drawEvery > 1)
+            director->setRenderer((frames + 1) % opt.drawEvery == 0 ? renderer.get() : nullptr);
         director->stepFrame(1.0f / 60.0f);
         ++frames;
+        if (screenNamer()) screens.count(screenNamer()(), frames);
         if (opt.realtime) {
             next += std::chrono::microseconds(16667);
             std::this_thread::sleep_until(next);
         }
     }
 
+    if (screenNamer()) {
+        std::ofstream list(fs::path(opt.out) / "screens.txt", std::ios::trunc);
+        for (const auto& s : screens.seen) list << s.name << " first@" << s.first << " frames " << s.frames << '\n';
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        engine::log("desktop: %zu screen(s) reached in %ld frame(s), %.1f s", screens.seen.size(), frames, seconds);
+    }
+    if (renderer) director->setRenderer(renderer.get());
     app.reset();  // the game's teardown runs with the engine up
     director->end();
     // GL objects go while their context is still current. Destroy only: the game's teardown

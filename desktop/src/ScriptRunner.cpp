@@ -1,6 +1,8 @@
 #include "desktop/ScriptRunner.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 #include "engine/base/Log.h"
@@ -99,6 +101,8 @@ bool ScriptRunner::load(const std::string& text, int* errorLine, std::string* er
                 c.args[0].find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_") !=
                     std::string::npos)
                 return fail("screenshot names are letters, digits, '-' and '_'");
+        } else if (c.op == "random") {
+            if (n != 1 || !parseInt(c.args[0], &i) || i < 1) return fail("random takes N frames, 1 or more");
         } else if (c.op == "back" || c.op == "background" || c.op == "foreground" || c.op == "quit") {
             if (n != 0) return fail(c.op + " takes no arguments");
         } else {
@@ -121,7 +125,7 @@ bool ScriptRunner::beforeFrame() {
         return true;
     }
     while (next_ < commands_.size()) {
-        const Command& c = commands_[next_++];
+        const Command c = commands_[next_++];  // a copy: "random" inserts commands
         execute(c);
         if (quit_) return false;
         if (pendingUp_ || waitFrames_ > 0) {
@@ -167,7 +171,85 @@ void ScriptRunner::execute(const Command& c) {
         engine::log("%s", a.empty() ? "" : a[0].c_str());
     } else if (c.op == "quit") {
         quit_ = true;
+    } else if (c.op == "random") {
+        std::vector<Command> burst = randomBurst(std::stoi(a[0]), c.line);
+        commands_.insert(commands_.begin() + static_cast<std::ptrdiff_t>(next_), burst.begin(), burst.end());
     }
+}
+
+std::vector<ScriptRunner::Command> ScriptRunner::randomBurst(int frames, int line) {
+    std::vector<Command> out;
+    engine::Size design(640, 960);
+    if (engine::View* v = engine::Director::getInstance()->view()) design = v->designResolutionSize();
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random_); };
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); };
+    auto num = [](double v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.1f", v);
+        return std::string(buf);
+    };
+    auto add = [&](std::string op, std::vector<std::string> args) { out.push_back(Command{std::move(op), std::move(args), line}); };
+    // A point anywhere on the design area, a little past its edges now and then.
+    auto point = [&](double* x, double* y) {
+        *x = uniform(-8, design.width + 8);
+        *y = uniform(-8, design.height + 8);
+    };
+    int left = frames;
+    auto wait = [&](int n) {
+        n = std::min(n, left);
+        if (n <= 0) return;
+        add("wait", {"frames", std::to_string(n)});
+        left -= n;
+    };
+    while (left > 0) {
+        const int kind = pick(0, 99);
+        double x, y;
+        point(&x, &y);
+        if (left < 2) {
+            wait(left);
+        } else if (kind < 40) {  // tap: the down's frame and the up's
+            add("tap", {num(x), num(y)});
+            left -= 2;
+        } else if (kind < 65) {  // drag of a few frames, sometimes cancelled
+            const int id = pick(0, 2);
+            double x1, y1;
+            point(&x1, &y1);
+            const int steps = pick(2, 24);
+            add("down", {std::to_string(id), num(x), num(y)});
+            wait(1);
+            for (int s = 1; s <= steps && left > 1; ++s) {
+                const double t = double(s) / steps;
+                add("move", {std::to_string(id), num(x + (x1 - x) * t), num(y + (y1 - y) * t)});
+                wait(1);
+            }
+            add(pick(0, 9) == 0 ? "cancel" : "up", {std::to_string(id), num(x1), num(y1)});
+        } else if (kind < 72) {  // two fingers at once
+            add("down", {"0", num(x), num(y)});
+            double x1, y1;
+            point(&x1, &y1);
+            add("down", {"1", num(x1), num(y1)});
+            wait(pick(1, 6));
+            add("up", {"1", num(x1), num(y1)});
+            add("up", {"0", num(x), num(y)});
+        } else if (kind < 78) {
+            add("back", {});
+        } else if (kind < 88) {  // tilt, or a shake of several readings
+            const int readings = pick(0, 3) == 0 ? pick(4, 12) : 1;
+            for (int r = 0; r < readings && left > 0; ++r) {
+                const double g = readings > 1 ? 2.5 : 1.0;
+                add("accel", {num(uniform(-g, g)), num(uniform(-g, g)), num(uniform(-g, g))});
+                wait(1);
+            }
+        } else if (kind < 91) {  // to the background and back a few frames later
+            add("background", {});
+            wait(pick(1, 30));
+            add("foreground", {});
+        } else if (kind < 94 && !hostEvents_.empty()) {
+            add("host", {hostEvents_[static_cast<std::size_t>(pick(0, static_cast<int>(hostEvents_.size()) - 1))]});
+        }
+        wait(pick(0, 20));
+    }
+    return out;
 }
 
 }  // namespace desktop

@@ -24,5 +24,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmora-desktop: %s\n", error.c_str());
         return 2;
     }
+    desktop::setScreenNamer(&desktop::currentScreen);
     return desktop::run(opt, &desktop::createApplication);
 }

@@ -57,6 +57,7 @@ TEST_F(Arguments, EachBadArgumentExitsTwoNamingItAndItsValue) {
         {"--frame 100000x100000", "velmora-desktop: --frame 100000x100000: expected WxH, each side 1 to 8192 pixels"},
         {"--frame 99999999999x2", "velmora-desktop: --frame 99999999999x2: expected WxH, each side 1 to 8192 pixels"},
         {"--frame 640x", "velmora-desktop: --frame 640x: expected WxH"},
+        {"--draw-every 0", "velmora-desktop: --draw-every 0: expected a whole number 1 to 1000000"},
         {"--frame -640x960", "velmora-desktop: --frame -640x960: expected WxH"},
         {"--frame 640x960junk", "velmora-desktop: --frame 640x960junk: expected WxH"},
         {"--frames 12k", "velmora-desktop: --frames 12k: expected a whole number of frames, 0 or more"},
@@ -94,7 +95,7 @@ TEST_F(Arguments, HelpListsEveryOption) {
     EXPECT_EQ(r.code, 0);
     const std::string text = desktop::usage();
     for (const char* opt : {"--assets", "--writable", "--out", "--frame ", "--script", "--frames", "--seed",
-                            "--realtime", "--jvm", "--no-jvm", "--host-jar", "--host-config", "--jni-check", "--help"})
+                            "--realtime", "--draw-every", "--jvm", "--no-jvm", "--host-jar", "--host-config", "--jni-check", "--help"})
         EXPECT_NE(text.find(opt), std::string::npos) << opt;
 }
 

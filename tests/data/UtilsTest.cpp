@@ -98,6 +98,36 @@ TEST(UtilsTest, Lists) {
     EXPECT_EQ(Utils::SplitStringToInt("{ 7,8}", ","), (Ints{7, 8}));
 }
 
+// The number lists read each element the way toInt and toFloat read its text alone.
+TEST(UtilsTest, NumberListsReadEachElementLikeItsOwnText) {
+    const std::pair<const char*, const char*> cells[] = {
+        {"{+5,-0,007,-,x1,1x,,2147483648,-99999999999, -3,1234567890,123456789,-123456789}", ","},
+        {"{1,,,2,,}", ",,"}, {"{1::2:3::}", "::"}, {"{1.5.2.}", "."}, {"{0x10,1e3,-.5,inf}", ","},
+        {"{12345678901234567890123456789012345678901234567890123456789012345678901234567890}", ","},
+    };
+    for (const auto& [text, separator] : cells) {
+        SCOPED_TRACE(text);
+        Ints ints;
+        std::vector<float> floats;
+        for (const std::string& e : Utils::SplitString(text, separator)) {
+            ints.push_back(Utils::toInt(e.c_str()));
+            floats.push_back(Utils::toFloat(e.c_str()));
+        }
+        EXPECT_EQ(Utils::SplitStringToInt(text, separator), ints);
+        EXPECT_EQ(Utils::SplitStringToFloat(text, separator), floats);
+    }
+    for (const char* rows : {"[{1,+2, 3}.{}.{x}.{-7,}.5.{9]", "[{1}..{2}]", "[.]"}) {
+        SCOPED_TRACE(rows);
+        std::vector<Ints> expected;
+        for (const Strings& row : Utils::SplitString2d(rows, ".")) {
+            Ints values;
+            for (const std::string& e : row) values.push_back(Utils::toInt(e.c_str()));
+            expected.push_back(values);
+        }
+        EXPECT_EQ(Utils::SplitString2dToInt(rows, "."), expected);
+    }
+}
+
 TEST(UtilsTest, ListsOfRows) {
     struct Case {
         const char* text;

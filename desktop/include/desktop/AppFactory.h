@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace engine {
 class Application;
@@ -7,4 +8,6 @@ class Application;
 namespace desktop {
 // The application object the desktop start hook runs.
 engine::Application* createApplication();
+// The screen the game shows, for the runner's tally ("home", "play+message-box", "mini-list").
+std::string currentScreen();
 }  // namespace desktop

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -17,6 +18,7 @@ struct Options {
     long frames = -1;  // -1: the script's end, else unlimited
     uint64_t seed = 1;
     bool realtime = false;
+    int drawEvery = 1;  // draw one frame in N; the others run their logic only
     bool jvm = true;
     bool jniCheck = false;
     std::string hostJar;
@@ -32,6 +34,10 @@ std::string usage();
 // What the options name on disk, checked before anything starts: false with the
 // argument and value in error.
 bool checkOptions(const Options& options, std::string& error);
+
+// Names the screen the game shows, asked once a frame; every name seen goes to
+// OUT/screens.txt (first frame, frames shown) and to the log's last lines.
+void setScreenNamer(std::function<std::string()> namer);
 
 // Runs the application from launch to the end of the script (or the frame limit).
 // Exit code: 0, 1 when launching failed, 2 for a bad option or script line.

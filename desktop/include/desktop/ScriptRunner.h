@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,10 @@ public:
     // Parses the whole script; on a bad line returns false with its number and reason.
     bool load(const std::string& text, int* errorLine, std::string* error);
     void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+    // Seeds the input that "random N" makes up; the same seed and script give the same run.
+    void setSeed(uint64_t seed) { random_.seed(seed); }
+    // Host events a random burst may send (none: the burst sends none).
+    void setRandomHostEvents(std::vector<std::string> events) { hostEvents_ = std::move(events); }
 
     // Runs the commands due before the next frame. False once the script is over
     // (its end or "quit").
@@ -33,6 +39,8 @@ private:
         int line = 0;
     };
     void execute(const Command& c);
+    // "random N": N frames of made-up input, put in the script's place as plain commands.
+    std::vector<Command> randomBurst(int frames, int line);
 
     std::vector<Command> commands_;
     std::size_t next_ = 0;
@@ -41,6 +49,8 @@ private:
     float upX_ = 0, upY_ = 0;
     bool quit_ = false;
     Hooks hooks_;
+    std::mt19937_64 random_{1};
+    std::vector<std::string> hostEvents_{"video-complete"};
 };
 
 }  // namespace desktop

@@ -1,0 +1,187 @@
+// The player's paths played by the runner: every NAME.expect in scripts/paths/ names a script
+// and what its run must show. One test per file. Lines (# comments):
+//   script FILE                       the script, relative to the expect file
+//   args ARGS...                      more runner arguments; @/FILE is FILE beside the expect files
+//   exit N                            the runner's exit code (0)
+//   pixel SHOT X Y RRGGBB [TOL]       SHOT.png at the design point X Y (y up, as in scripts)
+//                                     within TOL (12) on each channel
+//   not-pixel SHOT X Y RRGGBB [TOL]   the opposite
+//   size SHOT W H                     the screenshot's size in pixels
+//   log|audio|host|screens TEXT       a line of log.txt, audio.txt, host.txt or screens.txt holds TEXT
+//   no-log|no-audio|no-host TEXT      no line holds TEXT
+//   order log|audio|host A | B | ...  lines holding A, B, ... in this order
+// host lines are checked only when the run had the stand-in host (a build with the JVM).
+// Every run must also be free of assertion lines.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/render/Image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> Lines(const fs::path& p) {
+    std::vector<std::string> out;
+    std::istringstream in(ReadAll(p));
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+std::vector<std::string> Expectations() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(PATHS_DIR))
+        if (e.path().extension() == ".expect") names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class PathScript : public ::testing::TestWithParam<std::string> {
+protected:
+    fs::path out;
+    bool hasHost = false;
+
+    fs::path Record(const std::string& kind) {
+        if (kind == "log") return out / "log.txt";
+        if (kind == "audio") return out / "audio.txt";
+        if (kind == "host") return out / "host.txt";
+        if (kind == "screens") return out / "screens.txt";
+        ADD_FAILURE() << "unknown record " << kind;
+        return out / "none";
+    }
+    static bool AnyHolds(const std::vector<std::string>& lines, const std::string& text) {
+        for (const std::string& l : lines)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+    void Pixel(const std::string& shot, float x, float y, const std::string& hex, int tol, bool want) {
+        engine::Image image;
+        const fs::path file = out / (shot + ".png");
+        ASSERT_TRUE(image.initWithFile(file.string())) << file;
+        const int px = static_cast<int>(x * image.width() / 640.0f);
+        const int py = image.height() - 1 - static_cast<int>(y * image.height() / 960.0f);
+        ASSERT_TRUE(px >= 0 && py >= 0 && px < image.width() && py < image.height()) << shot << " " << x << "," << y;
+        const uint8_t* p = image.data().data() + (std::size_t(py) * image.width() + px) * 4;
+        const unsigned rgb = static_cast<unsigned>(std::stoul(hex, nullptr, 16));
+        const int want_rgb[3] = {int(rgb >> 16 & 255), int(rgb >> 8 & 255), int(rgb & 255)};
+        bool close = true;
+        for (int c = 0; c < 3; ++c) close = close && std::abs(int(p[c]) - want_rgb[c]) <= tol;
+        char seen[8];
+        std::snprintf(seen, sizeof seen, "%02x%02x%02x", p[0], p[1], p[2]);
+        EXPECT_EQ(close, want) << shot << " at " << x << "," << y << ": " << seen << (want ? " is not " : " is ") << hex;
+    }
+};
+
+TEST_P(PathScript, PlaysAsExpected) {
+    const fs::path expect = fs::path(PATHS_DIR) / (GetParam() + ".expect");
+    std::vector<std::vector<std::string>> checks;
+    std::string script, args;
+    int exitCode = 0;
+    for (const std::string& line : Lines(expect)) {
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        std::string first;
+        if (!(words >> first) || first[0] == '#') continue;
+        if (first == "script") {
+            words >> script;
+        } else if (first == "args") {
+            // "@/" names a file beside the expect files.
+            for (std::string a; words >> a;) args += " " + (a.rfind("@/", 0) == 0 ? std::string(PATHS_DIR) + a.substr(1) : a);
+        } else if (first == "exit") {
+            words >> exitCode;
+        } else {
+            std::string rest;
+            std::getline(words, rest);
+            if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+            checks.push_back({first, rest});
+        }
+    }
+    ASSERT_FALSE(script.empty()) << expect << ": no script line";
+    out = fs::temp_directory_path() / ("velmora-path-" + GetParam() + "-" + std::to_string(::getpid()));
+    fs::remove_all(out);
+    const std::string cmd = std::string(DESKTOP_BINARY) + " --assets " GAME_RESOURCES " --writable " +
+                            (out / "writable").string() + " --out " + out.string() + " --script " +
+                            (fs::path(PATHS_DIR) / script).string() + " " + args + " 2>" + (out.string() + ".err");
+    const int rc = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(rc)) << cmd;
+    EXPECT_EQ(WEXITSTATUS(rc), exitCode) << cmd;
+    hasHost = fs::exists(out / "host.txt");
+    const std::vector<std::string> log = Lines(out / "log.txt");
+    EXPECT_FALSE(AnyHolds(log, "Assert failed")) << "assertion lines in " << (out / "log.txt");
+
+    for (const auto& c : checks) {
+        const std::string& kind = c[0];
+        const std::string& rest = c[1];
+        SCOPED_TRACE(kind + " " + rest);
+        std::istringstream words(rest);
+        if (kind == "pixel" || kind == "not-pixel") {
+            std::string shot, hex;
+            float x = 0, y = 0;
+            int tol = 12;
+            words >> shot >> x >> y >> hex;
+            words >> tol;
+            Pixel(shot, x, y, hex, tol, kind == "pixel");
+        } else if (kind == "size") {
+            std::string shot;
+            int w = 0, h = 0;
+            words >> shot >> w >> h;
+            engine::Image image;
+            ASSERT_TRUE(image.initWithFile((out / (shot + ".png")).string())) << shot;
+            EXPECT_EQ(image.width(), w);
+            EXPECT_EQ(image.height(), h);
+        } else if (kind == "order") {
+            std::string record;
+            words >> record;
+            if (record == "host" && !hasHost) continue;
+            std::string all;
+            std::getline(words, all);
+            std::vector<std::string> parts;
+            std::istringstream split(all);
+            for (std::string p; std::getline(split, p, '|');) {
+                const auto b = p.find_first_not_of(' '), e = p.find_last_not_of(' ');
+                if (b != std::string::npos) parts.push_back(p.substr(b, e - b + 1));
+            }
+            std::size_t at = 0;
+            const std::vector<std::string> lines = Lines(Record(record));
+            for (const std::string& l : lines)
+                if (at < parts.size() && l.find(parts[at]) != std::string::npos) ++at;
+            EXPECT_EQ(at, parts.size()) << "missing from the order: " << (at < parts.size() ? parts[at] : "");
+        } else {
+            const bool negative = kind.rfind("no-", 0) == 0;
+            const std::string record = negative ? kind.substr(3) : kind;
+            if (record == "host" && !hasHost) continue;
+            EXPECT_EQ(AnyHolds(Lines(Record(record)), rest), !negative) << Record(record);
+        }
+    }
+    if (!HasFailure()) {
+        fs::remove_all(out);
+        fs::remove(out.string() + ".err");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PathScript, ::testing::ValuesIn(Expectations()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string n = info.param;
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
+
+}  // namespace
