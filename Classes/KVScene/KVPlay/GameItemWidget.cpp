@@ -83,34 +83,6 @@ void SkinBone(engine::Bone* bone, engine::Sprite* sprite) {
 // ---------------------------------------------------------------------------------------------
 // Life
 
-GameItemWidget::GameItemWidget(const GameItemWidget& other)
-    : engine::Ref(other),
-      is_fulfil_(other.is_fulfil_),
-      is_lock_(other.is_lock_),
-      initial_pos_(other.initial_pos_),
-      current_trigger_monster_type_(other.current_trigger_monster_type_),
-      item_type_(other.item_type_),
-      item_ui_(other.item_ui_),
-      item_info_(other.item_info_),
-      armature_(other.armature_),
-      trigger_targets_(other.trigger_targets_),
-      pass_mark_scale_(other.pass_mark_scale_) {}
-
-GameItemWidget& GameItemWidget::operator=(const GameItemWidget& other) {
-    if (this == &other) return *this;
-    is_fulfil_ = other.is_fulfil_;
-    is_lock_ = other.is_lock_;
-    initial_pos_ = other.initial_pos_;
-    current_trigger_monster_type_ = other.current_trigger_monster_type_;
-    item_type_ = other.item_type_;
-    item_ui_ = other.item_ui_;
-    item_info_ = other.item_info_;
-    armature_ = other.armature_;
-    trigger_targets_ = other.trigger_targets_;
-    pass_mark_scale_ = other.pass_mark_scale_;
-    return *this;
-}
-
 // The picture, the armature and the item info belong to the layout and the user data.
 GameItemWidget::~GameItemWidget() = default;
 

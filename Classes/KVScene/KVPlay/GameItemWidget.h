@@ -43,8 +43,9 @@ public:
     using TriggerTargets = std::map<EGameMonsterType, engine::ui::Widget*>;
 
     GameItemWidget() = default;
-    GameItemWidget(const GameItemWidget& other);
-    GameItemWidget& operator=(const GameItemWidget& other);
+    // Copies share the picture, the armature and the item info, and copy the trigger map.
+    GameItemWidget(const GameItemWidget& other) = default;
+    GameItemWidget& operator=(const GameItemWidget& other) = default;
     ~GameItemWidget() override;
 
     // ---- binding ----
