@@ -276,7 +276,8 @@ int run(const Options& opt, engine::Application* (*factory)()) {
             return 2;
         }
         int line = 0;
-        if (!script.load(text, &line, &why)) {
+        const std::size_t slash = opt.script.find_last_of('/');
+        if (!script.load(text, &line, &why, slash == std::string::npos ? "." : opt.script.substr(0, slash))) {
             engine::logError("desktop: %s line %d: %s", opt.script.c_str(), line, why.c_str());
             engine::setLogSink(nullptr);
             return 2;
