@@ -314,7 +314,10 @@ int run(const Options& opt, engine::Application* (*factory)()) {
     ScriptRunner::Hooks hooks;
     const std::string outDir = absolute(opt.out);
     hooks.screenshot = [&](const std::string& name) {
-        return director->captureScreen((fs::path(outDir) / (name + ".png")).string());
+        const std::string path = (fs::path(outDir) / (name + ".png")).string();
+        // With --draw-every the director may have no renderer this frame: the renderer still
+        // holds the last frame drawn.
+        return renderer ? renderer->saveScreen(path) : director->captureScreen(path);
     };
     hooks.background = [&] {
         if (background) return;

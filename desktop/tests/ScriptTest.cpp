@@ -123,6 +123,25 @@ TEST(Desktop, RunsAScriptToItsEndAndRefusesABadLine) {
     fs::remove_all(dir);
 }
 
+TEST(Desktop, ScreenshotsBetweenDrawnFramesShowTheLastDrawn) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("velmora-desktop-shots-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    // With one frame in 4 drawn, the shots fall on undrawn frames 6 and 7.
+    std::ofstream(dir / "shots.txt") << "wait frames 5\nscreenshot a\nwait frames 1\nscreenshot b\nquit\n";
+    const std::string cmd = std::string(DESKTOP_BINARY) + " --no-jvm --assets " + dir.string() + " --writable " +
+                            (dir / "w").string() + " --out " + (dir / "out").string() + " --draw-every 4 --script " +
+                            (dir / "shots.txt").string() + " 2>/dev/null";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream log(dir / "out" / "log.txt");
+    std::string all((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    if (all.find("no GL context") != std::string::npos) GTEST_SKIP() << "no GL context";
+    EXPECT_TRUE(fs::exists(dir / "out" / "a.png")) << all;
+    EXPECT_TRUE(fs::exists(dir / "out" / "b.png")) << all;
+    EXPECT_EQ(all.find("no rendered frame"), std::string::npos) << all;
+    fs::remove_all(dir);
+}
+
 // A burst's input, every touch, key and tilt as the scene sees it, by frame.
 std::vector<std::string> RecordBurst(uint64_t seed, int frames, uint64_t* framesRun) {
     engine::testing::Harness h;
