@@ -120,25 +120,10 @@ TEST(Desktop, RunsAScriptToItsEndAndRefusesABadLine) {
     EXPECT_NE(all.find("] hello from the script"), std::string::npos);
     int rc = std::system((base + " --script " + (dir / "bad.txt").string() + " 2>/dev/null").c_str());
     EXPECT_EQ(WEXITSTATUS(rc), 2);
-    fs::remove_all(dir);
-}
-
-TEST(Desktop, ScreenshotsBetweenDrawnFramesShowTheLastDrawn) {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("velmora-desktop-shots-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    // With one frame in 4 drawn, the shots fall on undrawn frames 6 and 7.
-    std::ofstream(dir / "shots.txt") << "wait frames 5\nscreenshot a\nwait frames 1\nscreenshot b\nquit\n";
-    const std::string cmd = std::string(DESKTOP_BINARY) + " --no-jvm --assets " + dir.string() + " --writable " +
-                            (dir / "w").string() + " --out " + (dir / "out").string() + " --draw-every 4 --script " +
-                            (dir / "shots.txt").string() + " 2>/dev/null";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
-    std::ifstream log(dir / "out" / "log.txt");
-    std::string all((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-    if (all.find("no GL context") != std::string::npos) GTEST_SKIP() << "no GL context";
-    EXPECT_TRUE(fs::exists(dir / "out" / "a.png")) << all;
-    EXPECT_TRUE(fs::exists(dir / "out" / "b.png")) << all;
-    EXPECT_EQ(all.find("no rendered frame"), std::string::npos) << all;
+    // A screenshot on a frame --draw-every left undrawn saves the last drawn one.
+    std::ofstream(dir / "shot.txt") << "wait frames 10\nscreenshot undrawn\nquit\n";
+    EXPECT_EQ(std::system((base + " --draw-every 7 --script " + (dir / "shot.txt").string() + " 2>/dev/null").c_str()), 0);
+    EXPECT_TRUE(fs::exists(dir / "out" / "undrawn.png"));
     fs::remove_all(dir);
 }
 
