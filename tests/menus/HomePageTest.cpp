@@ -57,6 +57,17 @@ TEST_F(HomePageTest, TheMusicClickIsHeardOnceBeforeOrAfterTheSwitch) {
     }
 }
 
+TEST_F(HomePageTest, TheMusicButtonsShowTheSwitchAsTheOtherScreensLeftIt) {
+    // The play scene's menu frame switches the same sound; the home page is entered again after it.
+    for (bool on : {false, true, false}) {
+        Go(&KVSceneManager::GoToLevelSelectScreen);
+        KV::shareSound()->setSoundOn(on);
+        Go(&KVSceneManager::GoToHomePageScreen);
+        EXPECT_EQ(Home()->music_on_btn()->isVisible(), on) << on;
+        EXPECT_EQ(Home()->music_off_btn()->isVisible(), !on) << on;
+    }
+}
+
 TEST_F(HomePageTest, QuickTapsOnAMusicButtonLeaveItAtItsBuiltScale) {
     engine::ui::Button* b = KV::shareSound()->isSoundOn() ? Home()->music_on_btn() : Home()->music_off_btn();
     const float sx = b->getScaleX(), sy = b->getScaleY();

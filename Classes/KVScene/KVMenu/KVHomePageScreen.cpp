@@ -105,6 +105,10 @@ engine::ui::ImageView* KVHomePageScreen::gift() const { return gift_.img_widget(
 void KVHomePageScreen::RefreshData() {
     HideAniLogo();
     HideAniStartBtn();
+    // The menu frame switches the same sound while this page is away.
+    const bool sound = KV::shareSound()->isSoundOn();
+    SetShown(btn_music_on_, sound);
+    SetShown(btn_music_off_, !sound);
 }
 
 engine::Rect KVHomePageScreen::GiftRect(bool scaled) const {
