@@ -14,8 +14,9 @@
 //   log|audio|host|screens TEXT       a line of log.txt, audio.txt, host.txt or screens.txt holds TEXT
 //   no-log|no-audio|no-host TEXT      no line holds TEXT
 //   order log|audio|host A | B | ...  lines holding A, B, ... in this order
-//   no-order log|audio|host A | B ... no such lines in this order (with script `log` markers:
-//                                     nothing holding B between the markers A and C)
+//   no-order log|audio|host A | B ... no such lines in this order; with script `log` markers
+//                                     A | B | C: nothing holding B after the first A and before
+//                                     the last C (so give each marker a text of its own)
 // host lines are checked only when the run had the stand-in host (a build with the JVM).
 // Every run must also be free of assertion lines.
 #include <gtest/gtest.h>
