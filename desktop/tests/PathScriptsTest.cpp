@@ -14,6 +14,9 @@
 //   log|audio|host|screens TEXT       a line of log.txt, audio.txt, host.txt or screens.txt holds TEXT
 //   no-log|no-audio|no-host TEXT      no line holds TEXT
 //   order log|audio|host A | B | ...  lines holding A, B, ... in this order
+//   no-order log|audio|host A | B ... no such lines in this order; with script `log` markers
+//                                     A | B | C: nothing holding B after the first A and before
+//                                     the last C (so give each marker a text of its own)
 // host lines are checked only when the run had the stand-in host (a build with the JVM).
 // Every run must also be free of assertion lines.
 #include <gtest/gtest.h>
@@ -183,7 +186,7 @@ void PathScript::CheckRun(const std::string& script, const std::string& args, in
             if (!text.empty() && text[0] == ' ') text.erase(0, 1);
             EXPECT_EQ(ReadAll(writable / file).find(text) != std::string::npos, kind == "writable")
                 << (writable / file) << ": " << ReadAll(writable / file);
-        } else if (kind == "order") {
+        } else if (kind == "order" || kind == "no-order") {
             std::string record;
             words >> record;
             if (record == "host" && !hasHost) continue;
@@ -199,7 +202,10 @@ void PathScript::CheckRun(const std::string& script, const std::string& args, in
             const std::vector<std::string> lines = Lines(Record(record));
             for (const std::string& l : lines)
                 if (at < parts.size() && l.find(parts[at]) != std::string::npos) ++at;
-            EXPECT_EQ(at, parts.size()) << "missing from the order: " << (at < parts.size() ? parts[at] : "");
+            if (kind == "order")
+                EXPECT_EQ(at, parts.size()) << "missing from the order: " << (at < parts.size() ? parts[at] : "");
+            else
+                EXPECT_LT(at, parts.size()) << "found in this order in " << Record(record);
         } else {
             const bool negative = kind.rfind("no-", 0) == 0;
             const std::string record = negative ? kind.substr(3) : kind;
