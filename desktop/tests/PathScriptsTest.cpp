@@ -18,7 +18,7 @@
 //                                     A | B | C: nothing holding B after the first A and before
 //                                     the last C (so give each marker a text of its own)
 // host lines are checked only when the run had the stand-in host (a build with the JVM).
-// Every run must also be free of assertion lines.
+// Every run must also be free of assertion lines and of singletons used after their teardown.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -158,6 +158,8 @@ void PathScript::CheckRun(const std::string& script, const std::string& args, in
     hasHost = fs::exists(out / "host.txt");
     const std::vector<std::string> log = Lines(out / "log.txt");
     EXPECT_FALSE(AnyHolds(log, "Assert failed")) << "assertion lines in " << (out / "log.txt");
+    // A singleton brought back after its teardown means the teardown order is wrong.
+    EXPECT_FALSE(AnyHolds(log, "used after destroyInstance")) << (out / "log.txt");
 
     for (const auto& c : checks) {
         const std::string& kind = c[0];
