@@ -314,7 +314,11 @@ int run(const Options& opt, engine::Application* (*factory)()) {
     ScriptRunner::Hooks hooks;
     const std::string outDir = absolute(opt.out);
     hooks.screenshot = [&](const std::string& name) {
-        return director->captureScreen((fs::path(outDir) / (name + ".png")).string());
+        const std::string path = (fs::path(outDir) / (name + ".png")).string();
+        // Under --draw-every the director has no renderer on undrawn frames; the renderer still
+        // holds the last frame it drew.
+        if (renderer) return renderer->saveScreen(path);
+        return director->captureScreen(path);
     };
     hooks.background = [&] {
         if (background) return;

@@ -123,6 +123,21 @@ TEST(Desktop, RunsAScriptToItsEndAndRefusesABadLine) {
     fs::remove_all(dir);
 }
 
+TEST(Desktop, ScreenshotsBetweenDrawnFramesSaveTheLastDrawnOne) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("velmora-desktop-shots-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    // With one frame drawn in four (frames 3, 7, ...) both screenshots fall on undrawn frames.
+    std::ofstream(dir / "shots.txt") << "wait frames 5\nscreenshot one\nwait frames 1\nscreenshot two\nquit\n";
+    const std::string cmd = std::string(DESKTOP_BINARY) + " --assets " + dir.string() + " --writable " +
+                            (dir / "w").string() + " --out " + (dir / "out").string() + " --script " +
+                            (dir / "shots.txt").string() + " --draw-every 4 2>/dev/null";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_TRUE(fs::exists(dir / "out" / "one.png"));
+    EXPECT_TRUE(fs::exists(dir / "out" / "two.png"));
+    fs::remove_all(dir);
+}
+
 // A burst's input, every touch, key and tilt as the scene sees it, by frame.
 std::vector<std::string> RecordBurst(uint64_t seed, int frames, uint64_t* framesRun) {
     engine::testing::Harness h;
