@@ -314,11 +314,13 @@ int run(const Options& opt, engine::Application* (*factory)()) {
     ScriptRunner::Hooks hooks;
     const std::string outDir = absolute(opt.out);
     hooks.screenshot = [&](const std::string& name) {
-        const std::string path = (fs::path(outDir) / (name + ".png")).string();
-        // Under --draw-every the director has no renderer on undrawn frames; the renderer still
-        // holds the last frame it drew.
-        if (renderer) return renderer->saveScreen(path);
-        return director->captureScreen(path);
+        // Under --draw-every the frame just stepped may have gone undrawn; the renderer still
+        // holds the last drawn one.
+        engine::Renderer* drawing = director->renderer();
+        if (renderer) director->setRenderer(renderer.get());
+        const bool saved = director->captureScreen((fs::path(outDir) / (name + ".png")).string());
+        if (renderer) director->setRenderer(drawing);
+        return saved;
     };
     hooks.background = [&] {
         if (background) return;

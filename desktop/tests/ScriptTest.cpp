@@ -120,21 +120,10 @@ TEST(Desktop, RunsAScriptToItsEndAndRefusesABadLine) {
     EXPECT_NE(all.find("] hello from the script"), std::string::npos);
     int rc = std::system((base + " --script " + (dir / "bad.txt").string() + " 2>/dev/null").c_str());
     EXPECT_EQ(WEXITSTATUS(rc), 2);
-    fs::remove_all(dir);
-}
-
-TEST(Desktop, ScreenshotsBetweenDrawnFramesSaveTheLastDrawnOne) {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("velmora-desktop-shots-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    // With one frame drawn in four (frames 3, 7, ...) both screenshots fall on undrawn frames.
-    std::ofstream(dir / "shots.txt") << "wait frames 5\nscreenshot one\nwait frames 1\nscreenshot two\nquit\n";
-    const std::string cmd = std::string(DESKTOP_BINARY) + " --assets " + dir.string() + " --writable " +
-                            (dir / "w").string() + " --out " + (dir / "out").string() + " --script " +
-                            (dir / "shots.txt").string() + " --draw-every 4 2>/dev/null";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
-    EXPECT_TRUE(fs::exists(dir / "out" / "one.png"));
-    EXPECT_TRUE(fs::exists(dir / "out" / "two.png"));
+    // A screenshot on a frame --draw-every left undrawn saves the last drawn one.
+    std::ofstream(dir / "shot.txt") << "wait frames 10\nscreenshot undrawn\nquit\n";
+    EXPECT_EQ(std::system((base + " --draw-every 7 --script " + (dir / "shot.txt").string() + " 2>/dev/null").c_str()), 0);
+    EXPECT_TRUE(fs::exists(dir / "out" / "undrawn.png"));
     fs::remove_all(dir);
 }
 
