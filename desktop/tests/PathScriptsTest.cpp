@@ -14,6 +14,9 @@
 //   log|audio|host|screens TEXT       a line of log.txt, audio.txt, host.txt or screens.txt holds TEXT
 //   no-log|no-audio|no-host TEXT      no line holds TEXT
 //   order log|audio|host A | B | ...  lines holding A, B, ... in this order
+//   needs-host                        the run's other checks need the stand-in host's answers
+//                                     (a video, ads): without the host only the exit code and
+//                                     the assertion lines are checked
 //   no-order log|audio|host A | B ... no such lines in this order; with script `log` markers
 //                                     A | B | C: nothing holding B after the first A and before
 //                                     the last C (so give each marker a text of its own)
@@ -160,10 +163,14 @@ void PathScript::CheckRun(const std::string& script, const std::string& args, in
     EXPECT_FALSE(AnyHolds(log, "Assert failed")) << "assertion lines in " << (out / "log.txt");
     // A singleton brought back after its teardown means the teardown order is wrong.
     EXPECT_FALSE(AnyHolds(log, "used after destroyInstance")) << (out / "log.txt");
+    const bool needsHost =
+        std::any_of(checks.begin(), checks.end(), [](const std::vector<std::string>& c) { return c[0] == "needs-host"; });
+    if (needsHost && !hasHost) return;
 
     for (const auto& c : checks) {
         const std::string& kind = c[0];
         const std::string& rest = c[1];
+        if (kind == "needs-host") continue;
         SCOPED_TRACE(kind + " " + rest);
         std::istringstream words(rest);
         if (kind == "pixel" || kind == "not-pixel") {
