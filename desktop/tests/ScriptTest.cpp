@@ -120,6 +120,10 @@ TEST(Desktop, RunsAScriptToItsEndAndRefusesABadLine) {
     EXPECT_NE(all.find("] hello from the script"), std::string::npos);
     int rc = std::system((base + " --script " + (dir / "bad.txt").string() + " 2>/dev/null").c_str());
     EXPECT_EQ(WEXITSTATUS(rc), 2);
+    // A screenshot on a frame --draw-every left undrawn saves the last drawn one.
+    std::ofstream(dir / "shot.txt") << "wait frames 10\nscreenshot undrawn\nquit\n";
+    EXPECT_EQ(std::system((base + " --draw-every 7 --script " + (dir / "shot.txt").string() + " 2>/dev/null").c_str()), 0);
+    EXPECT_TRUE(fs::exists(dir / "out" / "undrawn.png"));
     fs::remove_all(dir);
 }
 
