@@ -172,7 +172,7 @@ bool readWholeFile(const std::string& path, std::string& text, std::string& why)
 class SkippingPainter : public engine::ScreenPainter {
 public:
     explicit SkippingPainter(engine::Renderer* renderer) : renderer_(renderer) {}
-    void set_painting(bool painting) { painting_ = painting; }
+    void setPainting(bool painting) { painting_ = painting; }
     void paintScreen(const engine::View& view, engine::Scene* shown, bool fading, const engine::Color3B& fadeColor,
                      float fadeAlpha) override {
         if (painting_) renderer_->paintScreen(view, shown, fading, fadeColor, fadeAlpha);
@@ -377,7 +377,7 @@ int run(const Options& opt, engine::Application* (*factory)()) {
         if (limit >= 0 && frames >= limit) break;
         if (scripted && !script.beforeFrame()) break;
         if (!scripted && limit < 0 && script.quitRequested()) break;
-        if (painter && opt.drawEvery > 1) painter->set_painting((frames + 1) % opt.drawEvery == 0);
+        if (painter && opt.drawEvery > 1) painter->setPainting((frames + 1) % opt.drawEvery == 0);
         director->stepFrame(1.0f / 60.0f);
         ++frames;
         if (screenNamer()) screens.count(screenNamer()(), frames);
