@@ -14,7 +14,10 @@
 //   log|audio|host|screens TEXT       a line of log.txt, audio.txt, host.txt or screens.txt holds TEXT
 //   no-log|no-audio|no-host TEXT      no line holds TEXT
 //   order log|audio|host A | B | ...  lines holding A, B, ... in this order
-// host lines are checked only when the run had the stand-in host (a build with the JVM).
+//   with-host                         the checks after it, up to the next script line, need the
+//                                     stand-in host's answers (a photograph's path, a native ad)
+// host lines, and the lines after with-host, are checked only when the run had the stand-in
+// host (a build with the JVM).
 // Every run must also be free of assertion lines.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -107,6 +110,7 @@ TEST_P(PathScript, PlaysAsExpected) {
         std::vector<std::vector<std::string>> checks;
     };
     std::vector<Run> runs(1);
+    bool withHost = false;
     for (const std::string& line : Lines(expect)) {
         std::istringstream words(line);
         std::string first;
@@ -114,10 +118,13 @@ TEST_P(PathScript, PlaysAsExpected) {
         if (first == "script") {
             if (!runs.back().script.empty()) runs.emplace_back();
             words >> runs.back().script;
+            withHost = false;
         } else if (first == "args") {
             // "@/" names a file beside the expect files.
             for (std::string a; words >> a;)
                 runs.back().args += " " + (a.rfind("@/", 0) == 0 ? std::string(PATHS_DIR) + a.substr(1) : a);
+        } else if (first == "with-host") {
+            withHost = true;
         } else if (first == "exit") {
             words >> runs.back().exitCode;
         } else {
@@ -125,6 +132,7 @@ TEST_P(PathScript, PlaysAsExpected) {
             std::getline(words, rest);
             if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
             runs.back().checks.push_back({first, rest});
+            if (withHost) runs.back().checks.back().push_back("with-host");
         }
     }
     ASSERT_FALSE(runs.front().script.empty()) << expect << ": no script line";
@@ -157,6 +165,7 @@ void PathScript::CheckRun(const std::string& script, const std::string& args, in
     EXPECT_FALSE(AnyHolds(log, "Assert failed")) << "assertion lines in " << (out / "log.txt");
 
     for (const auto& c : checks) {
+        if (c.size() > 2 && !hasHost) continue;
         const std::string& kind = c[0];
         const std::string& rest = c[1];
         SCOPED_TRACE(kind + " " + rest);
