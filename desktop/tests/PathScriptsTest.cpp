@@ -14,11 +14,14 @@
 //   log|audio|host|screens TEXT       a line of log.txt, audio.txt, host.txt or screens.txt holds TEXT
 //   no-log|no-audio|no-host TEXT      no line holds TEXT
 //   order log|audio|host A | B | ...  lines holding A, B, ... in this order
-//   with-host                         the checks after it, up to the next script line, need the
-//                                     stand-in host's answers (a photograph's path, a native ad)
-// host lines, and the lines after with-host, are checked only when the run had the stand-in
-// host (a build with the JVM).
-// Every run must also be free of assertion lines.
+//   needs-host                        the run's other checks need the stand-in host's answers
+//                                     (a video, ads): without the host only the exit code and
+//                                     the assertion lines are checked
+//   no-order log|audio|host A | B ... no such lines in this order; with script `log` markers
+//                                     A | B | C: nothing holding B after the first A and before
+//                                     the last C (so give each marker a text of its own)
+// host lines are checked only when the run had the stand-in host (a build with the JVM).
+// Every run must also be free of assertion lines and of singletons used after their teardown.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,7 +113,6 @@ TEST_P(PathScript, PlaysAsExpected) {
         std::vector<std::vector<std::string>> checks;
     };
     std::vector<Run> runs(1);
-    bool withHost = false;
     for (const std::string& line : Lines(expect)) {
         std::istringstream words(line);
         std::string first;
@@ -118,13 +120,10 @@ TEST_P(PathScript, PlaysAsExpected) {
         if (first == "script") {
             if (!runs.back().script.empty()) runs.emplace_back();
             words >> runs.back().script;
-            withHost = false;
         } else if (first == "args") {
             // "@/" names a file beside the expect files.
             for (std::string a; words >> a;)
                 runs.back().args += " " + (a.rfind("@/", 0) == 0 ? std::string(PATHS_DIR) + a.substr(1) : a);
-        } else if (first == "with-host") {
-            withHost = true;
         } else if (first == "exit") {
             words >> runs.back().exitCode;
         } else {
@@ -132,7 +131,6 @@ TEST_P(PathScript, PlaysAsExpected) {
             std::getline(words, rest);
             if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
             runs.back().checks.push_back({first, rest});
-            if (withHost) runs.back().checks.back().push_back("with-host");
         }
     }
     ASSERT_FALSE(runs.front().script.empty()) << expect << ": no script line";
@@ -163,11 +161,16 @@ void PathScript::CheckRun(const std::string& script, const std::string& args, in
     hasHost = fs::exists(out / "host.txt");
     const std::vector<std::string> log = Lines(out / "log.txt");
     EXPECT_FALSE(AnyHolds(log, "Assert failed")) << "assertion lines in " << (out / "log.txt");
+    // A singleton brought back after its teardown means the teardown order is wrong.
+    EXPECT_FALSE(AnyHolds(log, "used after destroyInstance")) << (out / "log.txt");
+    const bool needsHost =
+        std::any_of(checks.begin(), checks.end(), [](const std::vector<std::string>& c) { return c[0] == "needs-host"; });
+    if (needsHost && !hasHost) return;
 
     for (const auto& c : checks) {
-        if (c.size() > 2 && !hasHost) continue;
         const std::string& kind = c[0];
         const std::string& rest = c[1];
+        if (kind == "needs-host") continue;
         SCOPED_TRACE(kind + " " + rest);
         std::istringstream words(rest);
         if (kind == "pixel" || kind == "not-pixel") {
@@ -192,7 +195,7 @@ void PathScript::CheckRun(const std::string& script, const std::string& args, in
             if (!text.empty() && text[0] == ' ') text.erase(0, 1);
             EXPECT_EQ(ReadAll(writable / file).find(text) != std::string::npos, kind == "writable")
                 << (writable / file) << ": " << ReadAll(writable / file);
-        } else if (kind == "order") {
+        } else if (kind == "order" || kind == "no-order") {
             std::string record;
             words >> record;
             if (record == "host" && !hasHost) continue;
@@ -208,7 +211,10 @@ void PathScript::CheckRun(const std::string& script, const std::string& args, in
             const std::vector<std::string> lines = Lines(Record(record));
             for (const std::string& l : lines)
                 if (at < parts.size() && l.find(parts[at]) != std::string::npos) ++at;
-            EXPECT_EQ(at, parts.size()) << "missing from the order: " << (at < parts.size() ? parts[at] : "");
+            if (kind == "order")
+                EXPECT_EQ(at, parts.size()) << "missing from the order: " << (at < parts.size() ? parts[at] : "");
+            else
+                EXPECT_LT(at, parts.size()) << "found in this order in " << Record(record);
         } else {
             const bool negative = kind.rfind("no-", 0) == 0;
             const std::string record = negative ? kind.substr(3) : kind;
