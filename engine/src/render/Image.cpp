@@ -77,10 +77,22 @@ void Image::initWithRGBA(int width, int height, std::vector<uint8_t> pixels) {
     pixels_ = std::move(pixels);
 }
 
-void Image::premultiply() {
-    for (std::size_t i = 0; i + 3 < pixels_.size(); i += 4) {
-        unsigned a = pixels_[i + 3];
-        for (int c = 0; c < 3; ++c) pixels_[i + c] = uint8_t((pixels_[i + c] * a + 127) / 255);
+void Image::premultiply() { premultiplyPixels(pixels_.data(), pixels_.data(), pixels_.size() / 4); }
+
+void Image::premultiplyPixels(const uint8_t* from, uint8_t* to, std::size_t count) {
+    // Atlases are mostly opaque or empty: those pixels need no arithmetic.
+    for (std::size_t i = 0; i < count * 4; i += 4) {
+        const unsigned a = from[i + 3];
+        if (a == 255) {
+            if (to != from) std::memcpy(to + i, from + i, 4);
+        } else if (a == 0) {
+            std::memset(to + i, 0, 4);
+        } else {
+            to[i] = uint8_t((from[i] * a + 127) / 255);
+            to[i + 1] = uint8_t((from[i + 1] * a + 127) / 255);
+            to[i + 2] = uint8_t((from[i + 2] * a + 127) / 255);
+            to[i + 3] = uint8_t(a);
+        }
     }
 }
 
