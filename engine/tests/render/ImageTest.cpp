@@ -138,6 +138,22 @@ TEST_F(FilesTest, PremultiplyRoundsEveryColourAndAlphaInPlaceOrIntoACopy) {
                 << "colour " << c << " alpha " << a;
         }
     }
+
+    // Runs of empty, opaque and see-through pixels, mixed and cut at odd places, as atlases hold.
+    const uint8_t kinds[][4] = {{0, 0, 0, 0}, {9, 8, 7, 255}, {200, 100, 50, 128}, {30, 60, 90, 0}, {0, 0, 0, 1}};
+    const int runs[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 0, 0, 1, 3, 3, 3, 3, 3, 3, 3, 3, 4, 0, 0, 2};
+    std::vector<uint8_t> mixed;
+    for (int k : runs) mixed.insert(mixed.end(), kinds[k], kinds[k] + 4);
+    std::vector<uint8_t> expected;
+    for (int k : runs) {
+        const uint8_t* p = kinds[k];
+        expected.insert(expected.end(), {rounded(p[0], p[3]), rounded(p[1], p[3]), rounded(p[2], p[3]), p[3]});
+    }
+    std::vector<uint8_t> into(mixed.size());
+    Image::premultiplyPixels(mixed.data(), into.data(), std::size(runs));
+    EXPECT_EQ(into, expected);
+    Image::premultiplyPixels(mixed.data(), mixed.data(), std::size(runs));
+    EXPECT_EQ(mixed, expected);
 }
 
 TEST_F(FilesTest, SavePathRules) {
