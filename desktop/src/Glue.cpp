@@ -276,7 +276,8 @@ int run(const Options& opt, engine::Application* (*factory)()) {
             return 2;
         }
         int line = 0;
-        if (!script.load(text, &line, &why)) {
+        const std::size_t slash = opt.script.find_last_of('/');
+        if (!script.load(text, &line, &why, slash == std::string::npos ? "." : opt.script.substr(0, slash))) {
             engine::logError("desktop: %s line %d: %s", opt.script.c_str(), line, why.c_str());
             engine::setLogSink(nullptr);
             return 2;
@@ -313,7 +314,13 @@ int run(const Options& opt, engine::Application* (*factory)()) {
     ScriptRunner::Hooks hooks;
     const std::string outDir = absolute(opt.out);
     hooks.screenshot = [&](const std::string& name) {
-        return director->captureScreen((fs::path(outDir) / (name + ".png")).string());
+        // Under --draw-every the frame just stepped may have gone undrawn; the renderer still
+        // holds the last drawn one.
+        engine::Renderer* drawing = director->renderer();
+        if (renderer) director->setRenderer(renderer.get());
+        const bool saved = director->captureScreen((fs::path(outDir) / (name + ".png")).string());
+        if (renderer) director->setRenderer(drawing);
+        return saved;
     };
     hooks.background = [&] {
         if (background) return;

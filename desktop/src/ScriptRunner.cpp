@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 
 #include "engine/base/Log.h"
@@ -45,17 +46,55 @@ void touch(const std::string& op, int id, float x, float y) {
 
 }  // namespace
 
-bool ScriptRunner::load(const std::string& text, int* errorLine, std::string* error) {
+bool ScriptRunner::load(const std::string& text, int* errorLine, std::string* error, const std::string& dir) {
     commands_.clear();
+    parsedTouches_.clear();
     next_ = 0;
+    if (parse(text, dir, 0, errorLine, error)) return true;
+    commands_.clear();
+    return false;
+}
+
+bool ScriptRunner::parse(const std::string& text, const std::string& dir, int depth, int* errorLine,
+                         std::string* error) {
     std::istringstream in(text);
     std::string line;
     int number = 0;
     auto fail = [&](const std::string& why) {
         if (errorLine) *errorLine = number;
         if (error) *error = why;
-        commands_.clear();
         return false;
+    };
+    auto lastPoint = [&](int id) -> std::pair<float, float>* {
+        for (auto& t : parsedTouches_)
+            if (t.first == id) return &t.second;
+        return nullptr;
+    };
+    auto putTouch = [&](int id, float x, float y) {
+        if (auto* p = lastPoint(id)) *p = {x, y};
+        else parsedTouches_.push_back({id, {x, y}});
+    };
+    auto add = [&](std::string op, std::vector<std::string> args) {
+        commands_.push_back(Command{std::move(op), std::move(args), number});
+    };
+    auto num = [](float v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.2f", v);
+        return std::string(buf);
+    };
+    // Moves touch ID from where it is to each point in steps of at most 30 points, a frame each.
+    auto glideTo = [&](int id, const std::vector<float>& pts) {
+        std::pair<float, float> at = *lastPoint(id);
+        for (std::size_t k = 0; k + 1 < pts.size(); k += 2) {
+            const float dx = pts[k] - at.first, dy = pts[k + 1] - at.second;
+            const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(dx, dy) / 30.0f)));
+            for (int s = 1; s <= steps; ++s) {
+                add("move", {std::to_string(id), num(at.first + dx * s / steps), num(at.second + dy * s / steps)});
+                add("wait", {"frames", "1"});
+            }
+            at = {pts[k], pts[k + 1]};
+        }
+        putTouch(id, at.first, at.second);
     };
     while (std::getline(in, line)) {
         ++number;
@@ -79,10 +118,47 @@ bool ScriptRunner::load(const std::string& text, int* errorLine, std::string* er
         float f;
         int i;
         if (c.op == "down" || c.op == "move" || c.op == "up" || c.op == "cancel") {
-            if (n != 3 || !parseInt(c.args[0], &i) || !parseFloat(c.args[1], &f) || !parseFloat(c.args[2], &f))
+            float x, y;
+            if (n != 3 || !parseInt(c.args[0], &i) || !parseFloat(c.args[1], &x) || !parseFloat(c.args[2], &y))
                 return fail(c.op + " takes ID X Y");
+            putTouch(i, x, y);
         } else if (c.op == "tap") {
             if (n != 2 || !parseFloat(c.args[0], &f) || !parseFloat(c.args[1], &f)) return fail("tap takes X Y");
+        } else if (c.op == "drag" || c.op == "glide") {
+            // drag X1 Y1 X2 Y2 ...: touch 0 down on the first point, glided over the others, up
+            // on the last one a frame later. glide ID X Y ...: touch ID, held, glided on.
+            const std::size_t skip = c.op == "glide" ? 1 : 0;
+            std::vector<float> pts;
+            bool ok = n > skip && (n - skip) % 2 == 0 && (c.op == "glide" || n >= 4);
+            if (ok && skip) ok = parseInt(c.args[0], &i);
+            for (std::size_t k = skip; ok && k < n; ++k) ok = parseFloat(c.args[k], &f) && (pts.push_back(f), true);
+            if (!ok) return fail(c.op == "drag" ? "drag takes X Y pairs, two or more" : "glide takes ID and X Y pairs");
+            if (c.op == "glide") {
+                if (!lastPoint(i)) return fail("glide " + c.args[0] + " needs a down first");
+                glideTo(i, pts);
+            } else {
+                add("down", {"0", num(pts[0]), num(pts[1])});
+                add("wait", {"frames", "1"});
+                putTouch(0, pts[0], pts[1]);
+                glideTo(0, std::vector<float>(pts.begin() + 2, pts.end()));
+                add("up", {"0", num(pts[n - 2]), num(pts[n - 1])});
+                add("wait", {"frames", "1"});
+            }
+            continue;
+        } else if (c.op == "include") {
+            if (n != 1) return fail("include takes one file");
+            if (depth >= 8) return fail("includes nest deeper than 8 (a cycle?)");
+            const std::string file = c.args[0][0] == '/' ? c.args[0] : dir + "/" + c.args[0];
+            std::ifstream src(file, std::ios::binary);
+            std::stringstream body;
+            if (!(src && body << src.rdbuf())) return fail("cannot read " + file);
+            const std::size_t slash = file.find_last_of('/');
+            int innerLine = 0;
+            std::string innerWhy;
+            if (!parse(body.str(), slash == std::string::npos ? "." : file.substr(0, slash), depth + 1, &innerLine,
+                       &innerWhy))
+                return fail(file + " line " + std::to_string(innerLine) + ": " + innerWhy);
+            continue;
         } else if (c.op == "accel") {
             if (n != 3 || !parseFloat(c.args[0], &f) || !parseFloat(c.args[1], &f) || !parseFloat(c.args[2], &f))
                 return fail("accel takes X Y Z");

@@ -1,12 +1,16 @@
 // The player's paths played by the runner: every NAME.expect in scripts/paths/ names a script
 // and what its run must show. One test per file. Lines (# comments):
-//   script FILE                       the script, relative to the expect file
+//   script FILE                       the script, relative to the expect file; a later script
+//                                     line starts another run on the same writable folder (the
+//                                     game relaunched), and the lines after it are about that run
 //   args ARGS...                      more runner arguments; @/FILE is FILE beside the expect files
 //   exit N                            the runner's exit code (0)
 //   pixel SHOT X Y RRGGBB [TOL]       SHOT.png at the design point X Y (y up, as in scripts)
 //                                     within TOL (12) on each channel
 //   not-pixel SHOT X Y RRGGBB [TOL]   the opposite
 //   size SHOT W H                     the screenshot's size in pixels
+//                                     (a SHOT of writable/NAME is NAME.png in the writable folder)
+//   writable|no-writable FILE TEXT    the file in the writable folder holds (does not hold) TEXT
 //   log|audio|host|screens TEXT       a line of log.txt, audio.txt, host.txt or screens.txt holds TEXT
 //   no-log|no-audio|no-host TEXT      no line holds TEXT
 //   order log|audio|host A | B | ...  lines holding A, B, ... in this order
@@ -55,7 +59,11 @@ std::vector<std::string> Expectations() {
 
 class PathScript : public ::testing::TestWithParam<std::string> {
 protected:
-    fs::path out;
+    fs::path out;  // the current run's records and screenshots
+    fs::path writable;
+    fs::path Shot(const std::string& shot) const {
+        return shot.rfind("writable/", 0) == 0 ? writable / (shot.substr(9) + ".png") : out / (shot + ".png");
+    }
     bool hasHost = false;
 
     fs::path Record(const std::string& kind) {
@@ -71,9 +79,11 @@ protected:
             if (l.find(text) != std::string::npos) return true;
         return false;
     }
+    void CheckRun(const std::string& script, const std::string& args, int exitCode,
+                  const std::vector<std::vector<std::string>>& checks, const fs::path& writable);
     void Pixel(const std::string& shot, float x, float y, const std::string& hex, int tol, bool want) {
         engine::Image image;
-        const fs::path file = out / (shot + ".png");
+        const fs::path file = Shot(shot);
         ASSERT_TRUE(image.initWithFile(file.string())) << file;
         const int px = static_cast<int>(x * image.width() / 640.0f);
         const int py = image.height() - 1 - static_cast<int>(y * image.height() / 960.0f);
@@ -91,34 +101,54 @@ protected:
 
 TEST_P(PathScript, PlaysAsExpected) {
     const fs::path expect = fs::path(PATHS_DIR) / (GetParam() + ".expect");
-    std::vector<std::vector<std::string>> checks;
-    std::string script, args;
-    int exitCode = 0;
+    struct Run {
+        std::string script, args;
+        int exitCode = 0;
+        std::vector<std::vector<std::string>> checks;
+    };
+    std::vector<Run> runs(1);
     for (const std::string& line : Lines(expect)) {
         std::istringstream words(line);
-        std::vector<std::string> w;
         std::string first;
         if (!(words >> first) || first[0] == '#') continue;
         if (first == "script") {
-            words >> script;
+            if (!runs.back().script.empty()) runs.emplace_back();
+            words >> runs.back().script;
         } else if (first == "args") {
             // "@/" names a file beside the expect files.
-            for (std::string a; words >> a;) args += " " + (a.rfind("@/", 0) == 0 ? std::string(PATHS_DIR) + a.substr(1) : a);
+            for (std::string a; words >> a;)
+                runs.back().args += " " + (a.rfind("@/", 0) == 0 ? std::string(PATHS_DIR) + a.substr(1) : a);
         } else if (first == "exit") {
-            words >> exitCode;
+            words >> runs.back().exitCode;
         } else {
             std::string rest;
             std::getline(words, rest);
             if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
-            checks.push_back({first, rest});
+            runs.back().checks.push_back({first, rest});
         }
     }
-    ASSERT_FALSE(script.empty()) << expect << ": no script line";
-    out = fs::temp_directory_path() / ("velmora-path-" + GetParam() + "-" + std::to_string(::getpid()));
-    fs::remove_all(out);
+    ASSERT_FALSE(runs.front().script.empty()) << expect << ": no script line";
+    const fs::path top = fs::temp_directory_path() / ("velmora-path-" + GetParam() + "-" + std::to_string(::getpid()));
+    fs::remove_all(top);
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        SCOPED_TRACE("run " + std::to_string(r + 1) + " " + runs[r].script);
+        // A single run writes where it always has; later runs each get a folder of their own.
+        out = r == 0 ? top : top / ("run" + std::to_string(r + 1));
+        CheckRun(runs[r].script, runs[r].args, runs[r].exitCode, runs[r].checks, top / "writable");
+    }
+    if (!HasFailure()) {
+        fs::remove_all(top);
+        fs::remove(top.string() + ".err");
+    }
+}
+
+void PathScript::CheckRun(const std::string& script, const std::string& args, int exitCode,
+                          const std::vector<std::vector<std::string>>& checks, const fs::path& writableDir) {
+    writable = writableDir;
+    fs::create_directories(out);
     const std::string cmd = std::string(DESKTOP_BINARY) + " --assets " GAME_RESOURCES " --writable " +
-                            (out / "writable").string() + " --out " + out.string() + " --script " +
-                            (fs::path(PATHS_DIR) / script).string() + " " + args + " 2>" + (out.string() + ".err");
+                            writable.string() + " --out " + out.string() + " --script " +
+                            (fs::path(PATHS_DIR) / script).string() + " " + args + " 2>>" + (out.string() + ".err");
     const int rc = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(rc)) << cmd;
     EXPECT_EQ(WEXITSTATUS(rc), exitCode) << cmd;
@@ -143,9 +173,16 @@ TEST_P(PathScript, PlaysAsExpected) {
             int w = 0, h = 0;
             words >> shot >> w >> h;
             engine::Image image;
-            ASSERT_TRUE(image.initWithFile((out / (shot + ".png")).string())) << shot;
+            ASSERT_TRUE(image.initWithFile(Shot(shot).string())) << shot;
             EXPECT_EQ(image.width(), w);
             EXPECT_EQ(image.height(), h);
+        } else if (kind == "writable" || kind == "no-writable") {
+            std::string file, text;
+            words >> file;
+            std::getline(words, text);
+            if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+            EXPECT_EQ(ReadAll(writable / file).find(text) != std::string::npos, kind == "writable")
+                << (writable / file) << ": " << ReadAll(writable / file);
         } else if (kind == "order") {
             std::string record;
             words >> record;
@@ -169,10 +206,6 @@ TEST_P(PathScript, PlaysAsExpected) {
             if (record == "host" && !hasHost) continue;
             EXPECT_EQ(AnyHolds(Lines(Record(record)), rest), !negative) << Record(record);
         }
-    }
-    if (!HasFailure()) {
-        fs::remove_all(out);
-        fs::remove(out.string() + ".err");
     }
 }
 

@@ -25,7 +25,7 @@ TEST(RandomRun, OneRoundRunsWithoutAFaultOverManyScreens) {
     const fs::path dir = fs::temp_directory_path() / ("velmora-random-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::ofstream(dir / "run.script") << "wait 4.5\n" << ReadAll(RANDOM_ROUND) << "quit\n";
+    std::ofstream(dir / "run.script") << "wait 4.5\ninclude " RANDOM_ROUND "\nquit\n";
     const std::string cmd = std::string(DESKTOP_BINARY) + " --no-jvm --assets " GAME_RESOURCES " --writable " +
                             (dir / "w").string() + " --out " + (dir / "out").string() + " --script " +
                             (dir / "run.script").string() + " --frames 7000 --draw-every 3 --seed 5 2>" +

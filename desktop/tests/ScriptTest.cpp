@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,7 +19,9 @@ TEST(Script, BadLinesAreReportedWithTheirNumber) {
         int line;
     } cases[] = {{"tap 1\n", 1}, {"# c\n\nwait soon\n", 3}, {"down a 1 2\n", 1}, {"fly 1 2\n", 1},
                  {"screenshot ../x\n", 1}, {"back 1\n", 1}, {"tap 1 2\nwait frames -1\n", 2},
-                 {"random 0\n", 1}, {"random\n", 1}, {"random 5 6\n", 1}};
+                 {"random 0\n", 1}, {"random\n", 1}, {"random 5 6\n", 1}, {"drag 1 2\n", 1},
+                 {"drag 1 2 3\n", 1}, {"tap 1 2\nglide 0 5 5\n", 2}, {"down 2 1 1\nglide 2 5\n", 2},
+                 {"wait 1\ninclude\n", 2}, {"include /nonexistent/velmora.script\n", 1}};
     for (const auto& c : cases) {
         desktop::ScriptRunner r;
         int line = 0;
@@ -55,6 +58,52 @@ TEST(Script, TapIsDownNowUpNextFrameAndWaitsCountFrames) {
     EXPECT_EQ(marks, std::vector<std::string>{"video-complete@" + std::to_string(start + 5)});
 }
 
+TEST(Script, DragAndGlideMoveInStepsOfThirtyPointsAFrameEach) {
+    engine::testing::Harness h;
+    Scene* scene = h.runScene(Scene::create());
+    std::vector<std::string> seen;
+    auto at = [&](const char* what, Touch* t) {
+        seen.push_back(std::string(what) + std::to_string(t->id()) + " " + std::to_string(std::lround(t->location().x)) +
+                       "," + std::to_string(std::lround(t->location().y)) + "@" +
+                       std::to_string(Director::getInstance()->frameCount()));
+    };
+    auto* l = TouchListener::create();
+    l->onBegan = [&](Touch* t, Event*) { return at("began", t), true; };
+    l->onMoved = [&](Touch* t, Event*) { at("moved", t); };
+    l->onEnded = [&](Touch* t, Event*) { at("ended", t); };
+    Director::getInstance()->events()->addWithSceneGraphPriority(l, scene);
+    desktop::ScriptRunner r;
+    // 60 points right is two steps; the way back up 45 points is two steps of 22.5.
+    ASSERT_TRUE(r.load("drag 100 100 160 100 160 145\ndown 1 10 10\nglide 1 10 40\nup 1 10 40\nwait frames 1\n", nullptr, nullptr));
+    const uint64_t s = h.frame();
+    while (r.beforeFrame()) h.step();
+    auto f = [&](int k) { return "@" + std::to_string(s + k); };
+    EXPECT_EQ(seen, (std::vector<std::string>{"began0 100,100" + f(1), "moved0 130,100" + f(2), "moved0 160,100" + f(3),
+                                              "moved0 160,123" + f(4), "moved0 160,145" + f(5), "ended0 160,145" + f(6),
+                                              "began1 10,10" + f(7), "moved1 10,40" + f(7), "ended1 10,40" + f(8)}));
+}
+
+TEST(Script, IncludesReadBesideTheirFileAndReportTheirFaults) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("velmora-include-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "parts");
+    std::ofstream(dir / "parts" / "a.script") << "wait frames 2\ninclude b.script\n";
+    std::ofstream(dir / "parts" / "b.script") << "log from b\n";
+    std::ofstream(dir / "parts" / "bad.script") << "wait 1\n\nfly away\n";
+    std::ofstream(dir / "parts" / "loop.script") << "include loop.script\n";
+    desktop::ScriptRunner r;
+    int line = 0;
+    std::string why;
+    EXPECT_TRUE(r.load("include parts/a.script\nquit\n", &line, &why, dir.string())) << why;
+    EXPECT_FALSE(r.load("wait 1\ninclude parts/bad.script\n", &line, &why, dir.string()));
+    EXPECT_EQ(line, 2);
+    EXPECT_NE(why.find("bad.script line 3: unknown command 'fly'"), std::string::npos) << why;
+    EXPECT_TRUE(r.empty());
+    EXPECT_FALSE(r.load("include parts/loop.script\n", &line, &why, dir.string()));
+    EXPECT_NE(why.find("deeper than 8"), std::string::npos) << why;
+    fs::remove_all(dir);
+}
+
 TEST(Desktop, RunsAScriptToItsEndAndRefusesABadLine) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("velmora-desktop-test-" + std::to_string(::getpid()));
@@ -71,6 +120,10 @@ TEST(Desktop, RunsAScriptToItsEndAndRefusesABadLine) {
     EXPECT_NE(all.find("] hello from the script"), std::string::npos);
     int rc = std::system((base + " --script " + (dir / "bad.txt").string() + " 2>/dev/null").c_str());
     EXPECT_EQ(WEXITSTATUS(rc), 2);
+    // A screenshot on a frame --draw-every left undrawn saves the last drawn one.
+    std::ofstream(dir / "shot.txt") << "wait frames 10\nscreenshot undrawn\nquit\n";
+    EXPECT_EQ(std::system((base + " --draw-every 7 --script " + (dir / "shot.txt").string() + " 2>/dev/null").c_str()), 0);
+    EXPECT_TRUE(fs::exists(dir / "out" / "undrawn.png"));
     fs::remove_all(dir);
 }
 

@@ -19,7 +19,10 @@ public:
     };
 
     // Parses the whole script; on a bad line returns false with its number and reason.
-    bool load(const std::string& text, int* errorLine, std::string* error);
+    // "include FILE" names a file relative to `dir`, and its own includes relative to it;
+    // a fault inside an included file is reported at the include line, its reason naming
+    // the file and its line.
+    bool load(const std::string& text, int* errorLine, std::string* error, const std::string& dir = ".");
     void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
     // Seeds the input that "random N" makes up; the same seed and script give the same run.
     void setSeed(uint64_t seed) { random_.seed(seed); }
@@ -38,11 +41,14 @@ private:
         std::vector<std::string> args;
         int line = 0;
     };
+    bool parse(const std::string& text, const std::string& dir, int depth, int* errorLine, std::string* error);
     void execute(const Command& c);
     // "random N": N frames of made-up input, put in the script's place as plain commands.
     std::vector<Command> randomBurst(int frames, int line);
 
     std::vector<Command> commands_;
+    // Where each touch ID was last put down or moved to while parsing, for "glide".
+    std::vector<std::pair<int, std::pair<float, float>>> parsedTouches_;
     std::size_t next_ = 0;
     int waitFrames_ = 0;
     bool pendingUp_ = false;
