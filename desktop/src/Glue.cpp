@@ -167,6 +167,24 @@ bool readWholeFile(const std::string& path, std::string& text, std::string& why)
     return true;
 }
 
+// --draw-every N: the screen is painted one frame in N, yet the renderer stays in place on the
+// others, since boards paint their strokes into render textures as the touches move.
+class SkippingPainter : public engine::ScreenPainter {
+public:
+    explicit SkippingPainter(engine::Renderer* renderer) : renderer_(renderer) {}
+    void setPainting(bool painting) { painting_ = painting; }
+    void paintScreen(const engine::View& view, engine::Scene* shown, bool fading, const engine::Color3B& fadeColor,
+                     float fadeAlpha) override {
+        if (painting_) renderer_->paintScreen(view, shown, fading, fadeColor, fadeAlpha);
+    }
+    bool saveScreen(const std::string& path) override { return renderer_->saveScreen(path); }  // the last painted
+    engine::Renderer* asRenderer() override { return renderer_; }
+
+private:
+    engine::Renderer* renderer_;
+    bool painting_ = true;
+};
+
 }  // namespace
 
 void setScreenNamer(std::function<std::string()> namer) { screenNamer() = std::move(namer); }
@@ -303,9 +321,11 @@ int run(const Options& opt, engine::Application* (*factory)()) {
     director->setView(view);
     std::unique_ptr<engine::RenderContext> context = engine::RenderContext::createHeadless(app->contextAttributes());
     std::unique_ptr<engine::Renderer> renderer;
+    std::unique_ptr<SkippingPainter> painter;
     if (context) {
         renderer = std::make_unique<engine::Renderer>();
-        director->setRenderer(renderer.get());
+        painter = std::make_unique<SkippingPainter>(renderer.get());
+        director->setRenderer(painter.get());
     } else {
         engine::log("desktop: no GL context; frames run without drawing");
     }
@@ -314,13 +334,9 @@ int run(const Options& opt, engine::Application* (*factory)()) {
     ScriptRunner::Hooks hooks;
     const std::string outDir = absolute(opt.out);
     hooks.screenshot = [&](const std::string& name) {
-        // Under --draw-every the frame just stepped may have gone undrawn; the renderer still
-        // holds the last drawn one.
-        engine::Renderer* drawing = director->renderer();
-        if (renderer) director->setRenderer(renderer.get());
-        const bool saved = director->captureScreen((fs::path(outDir) / (name + ".png")).string());
-        if (renderer) director->setRenderer(drawing);
-        return saved;
+        // Under --draw-every the frame just stepped may have gone unpainted; the renderer still
+        // holds the last painted one.
+        return director->captureScreen((fs::path(outDir) / (name + ".png")).string());
     };
     hooks.background = [&] {
         if (background) return;
@@ -361,8 +377,7 @@ int run(const Options& opt, engine::Application* (*factory)()) {
         if (limit >= 0 && frames >= limit) break;
         if (scripted && !script.beforeFrame()) break;
         if (!scripted && limit < 0 && script.quitRequested()) break;
-        if (renderer && opt.drawEvery > 1)
-            director->setRenderer((frames + 1) % opt.drawEvery == 0 ? renderer.get() : nullptr);
+        if (painter && opt.drawEvery > 1) painter->setPainting((frames + 1) % opt.drawEvery == 0);
         director->stepFrame(1.0f / 60.0f);
         ++frames;
         if (screenNamer()) screens.count(screenNamer()(), frames);
