@@ -16,8 +16,8 @@ class Image;
 class Texture : public Ref {
 public:
     // Premultiplies the image's straight alpha. Autoreleased; null for an empty image or one
-    // of a refused size. The rvalue form premultiplies the image's own pixels and, when it
-    // makes a texture, takes them (the image is left empty); the other copies them once.
+    // of a refused size. Making a texture, the rvalue form premultiplies the image's own
+    // pixels and takes them (the image is left empty); the other copies them once.
     static Texture* createWithImage(const Image& image);
     static Texture* createWithImage(Image&& image);
     // `premultiplied` tells what the data holds; it is kept as given. Null data leaves the
