@@ -394,6 +394,9 @@ int run(const Options& opt, engine::Application* (*factory)()) {
         engine::log("desktop: %zu screen(s) reached in %ld frame(s), %.1f s", screens.seen.size(), frames, seconds);
     }
     if (renderer) director->setRenderer(renderer.get());
+    // What the game left unflushed is kept, as a phone's store keeps it; before the game's
+    // teardown, which lets go of the file layer the store writes through.
+    engine::Preferences::getInstance()->flush();
     app.reset();  // the game's teardown runs with the engine up
     director->end();
     // GL objects go while their context is still current. Destroy only: the game's teardown
@@ -417,7 +420,6 @@ int run(const Options& opt, engine::Application* (*factory)()) {
         vm->DestroyJavaVM();
     }
 #endif
-    engine::Preferences::getInstance()->flush();
     engine::Preferences::destroyInstance();
     engine::FileUtils::destroyInstance();
     engine::PoolManager::destroy();

@@ -14,8 +14,14 @@
 //   log|audio|host|screens TEXT       a line of log.txt, audio.txt, host.txt or screens.txt holds TEXT
 //   no-log|no-audio|no-host TEXT      no line holds TEXT
 //   order log|audio|host A | B | ...  lines holding A, B, ... in this order
+//   needs-host                        the run's other checks need the stand-in host's answers
+//                                     (a video, ads): without the host only the exit code and
+//                                     the assertion lines are checked
+//   no-order log|audio|host A | B ... no such lines in this order; with script `log` markers
+//                                     A | B | C: nothing holding B after the first A and before
+//                                     the last C (so give each marker a text of its own)
 // host lines are checked only when the run had the stand-in host (a build with the JVM).
-// Every run must also be free of assertion lines.
+// Every run must also be free of assertion lines and of singletons used after their teardown.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -155,10 +161,16 @@ void PathScript::CheckRun(const std::string& script, const std::string& args, in
     hasHost = fs::exists(out / "host.txt");
     const std::vector<std::string> log = Lines(out / "log.txt");
     EXPECT_FALSE(AnyHolds(log, "Assert failed")) << "assertion lines in " << (out / "log.txt");
+    // A singleton brought back after its teardown means the teardown order is wrong.
+    EXPECT_FALSE(AnyHolds(log, "used after destroyInstance")) << (out / "log.txt");
+    const bool needsHost =
+        std::any_of(checks.begin(), checks.end(), [](const std::vector<std::string>& c) { return c[0] == "needs-host"; });
+    if (needsHost && !hasHost) return;
 
     for (const auto& c : checks) {
         const std::string& kind = c[0];
         const std::string& rest = c[1];
+        if (kind == "needs-host") continue;
         SCOPED_TRACE(kind + " " + rest);
         std::istringstream words(rest);
         if (kind == "pixel" || kind == "not-pixel") {
@@ -183,7 +195,7 @@ void PathScript::CheckRun(const std::string& script, const std::string& args, in
             if (!text.empty() && text[0] == ' ') text.erase(0, 1);
             EXPECT_EQ(ReadAll(writable / file).find(text) != std::string::npos, kind == "writable")
                 << (writable / file) << ": " << ReadAll(writable / file);
-        } else if (kind == "order") {
+        } else if (kind == "order" || kind == "no-order") {
             std::string record;
             words >> record;
             if (record == "host" && !hasHost) continue;
@@ -199,7 +211,10 @@ void PathScript::CheckRun(const std::string& script, const std::string& args, in
             const std::vector<std::string> lines = Lines(Record(record));
             for (const std::string& l : lines)
                 if (at < parts.size() && l.find(parts[at]) != std::string::npos) ++at;
-            EXPECT_EQ(at, parts.size()) << "missing from the order: " << (at < parts.size() ? parts[at] : "");
+            if (kind == "order")
+                EXPECT_EQ(at, parts.size()) << "missing from the order: " << (at < parts.size() ? parts[at] : "");
+            else
+                EXPECT_LT(at, parts.size()) << "found in this order in " << Record(record);
         } else {
             const bool negative = kind.rfind("no-", 0) == 0;
             const std::string record = negative ? kind.substr(3) : kind;

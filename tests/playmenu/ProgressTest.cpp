@@ -138,6 +138,20 @@ TEST_F(ProgressTest, ThePhotographRoomKeepsDoneGreyAndDisabled) {
     EXPECT_FALSE(done->isEnabled());
 }
 
+TEST_F(ProgressTest, AnUnfinishedDressupRoomShowsDoneGreyAfterTheFrameWasRefreshed) {
+    EnterRoom(kGameStateDressup);
+    engine::ui::Widget* done = FrameWidget(KVMenuFrame::kHolderDone);
+    // The return from a mini-game enters the frame again, which hides Done, before the play
+    // menu re-checks the step.
+    Frame()->RefreshData();
+    ASSERT_FALSE(done->isVisible());
+    Menu()->CheckCurProgressIndex();
+    h().advance(1.0f);
+    EXPECT_TRUE(done->isVisible());
+    EXPECT_EQ(done->getOpacity(), 255);
+    EXPECT_FALSE(done->isEnabled());
+}
+
 // Where an item's picture starts hopping: the first frame it stands above its start.
 struct HopWatch {
     int item;

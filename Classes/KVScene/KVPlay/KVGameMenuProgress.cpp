@@ -196,6 +196,9 @@ void KVGameMenu::CheckCurProgressIndex() {
         } else {
             frame->FadeInDoneBtn();
             frame->DoneBtnOff();
+            // DoneBtnOff stops the fade that FadeInDoneBtn starts on a hidden Done (the frame
+            // hides it when a mini-game gives the scene back): show the grey button whole.
+            frame->ShowDoneBtn();
         }
     } else if (state == kGameStatePhotograph) {
         frame->FadeInDoneBtn();
