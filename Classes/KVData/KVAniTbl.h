@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <utility>
 
 #include "KVData/KStaticData.h"
 
@@ -27,10 +28,10 @@ public:
     const std::string& ani_file_path() const { return ani_file_path_; }
     const std::string& ani_file_name() const { return ani_file_name_; }
     const std::string& ani_name() const { return ani_name_; }
-    void set_name(const std::string& v) { name_ = v; }
-    void set_ani_file_path(const std::string& v) { ani_file_path_ = v; }
-    void set_ani_file_name(const std::string& v) { ani_file_name_ = v; }
-    void set_ani_name(const std::string& v) { ani_name_ = v; }
+    void set_name(std::string v) { name_ = std::move(v); }
+    void set_ani_file_path(std::string v) { ani_file_path_ = std::move(v); }
+    void set_ani_file_name(std::string v) { ani_file_name_ = std::move(v); }
+    void set_ani_name(std::string v) { ani_name_ = std::move(v); }
 
     ~KVAni() override = default;
 

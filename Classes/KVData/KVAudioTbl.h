@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <utility>
 
 #include "KVData/KStaticData.h"
 
@@ -50,8 +51,8 @@ public:
     std::string GetFullFilePath() const;
     const EAudioPlayType& play_type() const { return play_type_; }
     bool is_loop() const { return is_loop_; }
-    void set_name(const std::string& v) { name_ = v; }
-    void set_file(const std::string& v) { file_ = v; }
+    void set_name(std::string v) { name_ = std::move(v); }
+    void set_file(std::string v) { file_ = std::move(v); }
     void set_play_type(const EAudioPlayType& v) { play_type_ = v; }
     void set_is_loop(bool v) { is_loop_ = v; }
 

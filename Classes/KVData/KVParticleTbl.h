@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <utility>
 
 #include "KVData/KStaticData.h"
 
@@ -20,8 +21,8 @@ public:
     const std::string& name() const { return name_; }
     const std::string& res_file() const { return res_file_; }
     void set_id(int id) { id_ = id; }
-    void set_name(const std::string& v) { name_ = v; }
-    void set_res_file(const std::string& v) { res_file_ = v; }
+    void set_name(std::string v) { name_ = std::move(v); }
+    void set_res_file(std::string v) { res_file_ = std::move(v); }
 
     ~KVParticle() override = default;
 

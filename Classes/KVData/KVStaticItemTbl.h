@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KVData/KStaticData.h"
@@ -71,20 +72,20 @@ public:
     std::vector<int> GetEventsParmsFromStart(const EGameItemFsmEventId& id, const EGameProcessParmIndex& k) const;
     bool ExistEventParm(const EGameItemFsmEventId& id, const EGameProcessParmIndex& k, int v) const;
 
-    void set_name(const std::string& v) { name_ = v; }
+    void set_name(std::string v) { name_ = std::move(v); }
     void set_is_lock(bool v) { is_lock_ = v; }
-    void set_target_cls_ids(const std::vector<int>& v) { target_cls_ids_ = v; }
-    void set_fsm_events(const Rows& v) { fsm_events_ = v; }
-    void set_sound_ids(const std::vector<int>& v) { sound_ids_ = v; }
-    void set_ani_ids(const std::vector<int>& v) { ani_ids_ = v; }
-    void set_menu_icon(const std::string& v) { menu_icon_ = v; }
-    void set_icon_res_ids(const std::vector<int>& v) { icon_res_ids_ = v; }
+    void set_target_cls_ids(std::vector<int> v) { target_cls_ids_ = std::move(v); }
+    void set_fsm_events(Rows v) { fsm_events_ = std::move(v); }
+    void set_sound_ids(std::vector<int> v) { sound_ids_ = std::move(v); }
+    void set_ani_ids(std::vector<int> v) { ani_ids_ = std::move(v); }
+    void set_menu_icon(std::string v) { menu_icon_ = std::move(v); }
+    void set_icon_res_ids(std::vector<int> v) { icon_res_ids_ = std::move(v); }
     void set_trigger_range(const engine::Rect& v) { trigger_range_ = v; }
     void set_move_range(const engine::Rect& v) { move_range_ = v; }
     void set_config_pos(const engine::Vec2& v) { config_pos_ = v; }
     void set_role_ani_type(int v) { role_ani_type_ = v; }
     void set_hit_process_id(const EGameItemHitProcessId& v) { hit_process_id_ = v; }
-    void set_hit_process_parms(const std::vector<float>& v) { hit_process_parms_ = v; }
+    void set_hit_process_parms(std::vector<float> v) { hit_process_parms_ = std::move(v); }
     void set_default_icon_res_index(int v) { default_icon_res_index_ = v; }
 
     ~StaticItem() override = default;

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KVData/KStaticData.h"
@@ -64,13 +65,13 @@ public:
     std::vector<int> GetEventsParm(const EGameMonsterFsmEventId& id, const EGameProcessParmIndex& k) const;
     bool ExistEventParm(const EGameMonsterFsmEventId& id, const EGameProcessParmIndex& k, int v) const;
 
-    void set_name(const std::string& v) { name_ = v; }
+    void set_name(std::string v) { name_ = std::move(v); }
     void set_action_process_id(const EGameMonsterActionProcessId& v) { action_process_id_ = v; }
-    void set_action_process_parms(const std::vector<float>& v) { action_process_parms_ = v; }
-    void set_fsm_events_data(const Rows& v) { fsm_events_data_ = v; }
-    void set_ani_ids(const std::vector<int>& v) { ani_ids_ = v; }
-    void set_sound_ids(const std::vector<int>& v) { sound_ids_ = v; }
-    void set_hit_process_parms(const std::vector<float>& v) { hit_process_parms_ = v; }
+    void set_action_process_parms(std::vector<float> v) { action_process_parms_ = std::move(v); }
+    void set_fsm_events_data(Rows v) { fsm_events_data_ = std::move(v); }
+    void set_ani_ids(std::vector<int> v) { ani_ids_ = std::move(v); }
+    void set_sound_ids(std::vector<int> v) { sound_ids_ = std::move(v); }
+    void set_hit_process_parms(std::vector<float> v) { hit_process_parms_ = std::move(v); }
 
     ~StaticMonster() override = default;
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KVData/KStaticData.h"
@@ -15,12 +16,12 @@ public:
 
     int id() const { return id_; }
     void set_id(int v) { id_ = v; }
-    void set_name(const std::string& v) { name_ = v; }
+    void set_name(std::string v) { name_ = std::move(v); }
     const std::string& res_file() const { return res_file_; }
-    void set_res_file(const std::string& v) { res_file_ = v; }
+    void set_res_file(std::string v) { res_file_ = std::move(v); }
     // Icon resources: game-resource ids picked by position.
     const std::vector<int>& map() const { return map_; }
-    void set_map(const std::vector<int>& v) { map_ = v; }
+    void set_map(std::vector<int> v) { map_ = std::move(v); }
     // Icon resources: the unlock rule; 1 is free.
     int unlock_id() const { return unlock_id_; }
     void set_unlock_id(int v) { unlock_id_ = v; }

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KVData/KStaticData.h"
@@ -29,9 +30,9 @@ public:
     static StaticRole* Create();
 
     void set_id(int id) { id_ = id; }
-    void set_name(const std::string& name) { name_ = name; }
+    void set_name(std::string name) { name_ = std::move(name); }
     void set_is_lock(bool lock) { is_lock_ = lock; }
-    void set_res(const std::vector<int>& res) { res_ = res; }
+    void set_res(std::vector<int> res) { res_ = std::move(res); }
 
     bool is_lock() const { return is_lock_; }
     // -1 for an index outside 0..5 (logged) or past a short list.

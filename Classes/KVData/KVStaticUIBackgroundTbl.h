@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <utility>
 
 #include "KVData/KStaticData.h"
 
@@ -25,8 +26,8 @@ public:
     static StaticUIBackground* Create();
 
     void set_id(int id) { id_ = id; }
-    void set_name(const std::string& name) { name_ = name; }
-    void set_bg_file(const std::string& file) { bg_file_ = file; }
+    void set_name(std::string name) { name_ = std::move(name); }
+    void set_bg_file(std::string file) { bg_file_ = std::move(file); }
     const std::string& bg_file() const { return bg_file_; }
 
     ~StaticUIBackground() override = default;

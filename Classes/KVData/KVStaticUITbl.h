@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <utility>
 
 #include "KVData/KStaticData.h"
 
@@ -26,8 +27,8 @@ public:
     static StaticUI* Create();
 
     void set_id(int id) { id_ = id; }
-    void set_name(const std::string& name) { name_ = name; }
-    void set_ui_file(const std::string& file) { ui_file_ = file; }
+    void set_name(std::string name) { name_ = std::move(name); }
+    void set_ui_file(std::string file) { ui_file_ = std::move(file); }
     const std::string& ui_file() const { return ui_file_; }
 
     ~StaticUI() override = default;

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <utility>
 
 #include "KVData/KStaticData.h"
 
@@ -19,7 +20,7 @@ public:
     int weight_consume() const { return weight_consume_; }
     int weight_default() const { return weight_default_; }
     int trigger_weight() const { return trigger_weight_; }
-    void set_name(const std::string& v) { name_ = v; }
+    void set_name(std::string v) { name_ = std::move(v); }
     void set_weight_min(int v) { weight_min_ = v; }
     void set_weight_max(int v) { weight_max_ = v; }
     void set_weight_consume(int v) { weight_consume_ = v; }

@@ -59,6 +59,15 @@ void Cut(Piece inner, const std::string& separator, Each each) {
     }
 }
 
+// How many pieces Cut gives for a one-mark separator (the lists' usual case), to size
+// the result once; 0 (no estimate) for other separators.
+std::size_t PieceCount(Piece inner, const std::string& separator) {
+    if (separator.size() != 1) return 0;
+    std::size_t n = 1;
+    for (std::size_t i = 0; i < inner.size; ++i) n += inner.data[i] == separator[0];
+    return n;
+}
+
 // The number readers want a terminated text: short elements go through a buffer on
 // the stack, which keeps the tables' load free of a heap string per element.
 template <typename Read>
@@ -143,6 +152,7 @@ std::vector<std::string> SplitString(std::string text, std::string separator) {
     if (EmptyList(text, "{}")) return out;
     const Piece inner = InnerText(text, '{', '}');
     if (inner.size == 0) return out;
+    out.reserve(PieceCount(inner, separator));
     Cut(inner, separator, [&](Piece e) { out.emplace_back(e.data, e.size); });
     return out;
 }
@@ -152,6 +162,7 @@ std::vector<int> SplitStringToInt(std::string text, std::string separator) {
     if (EmptyList(text, "{}")) return out;
     const Piece inner = InnerText(text, '{', '}');
     if (inner.size == 0) return out;
+    out.reserve(PieceCount(inner, separator));
     Cut(inner, separator, [&](Piece e) { out.push_back(PieceToInt(e)); });
     return out;
 }
@@ -161,6 +172,7 @@ std::vector<float> SplitStringToFloat(std::string text, std::string separator) {
     if (EmptyList(text, "{}")) return out;
     const Piece inner = InnerText(text, '{', '}');
     if (inner.size == 0) return out;
+    out.reserve(PieceCount(inner, separator));
     Cut(inner, separator, [&](Piece e) { out.push_back(ReadPiece(e, toFloat)); });
     return out;
 }
@@ -170,6 +182,7 @@ std::vector<std::vector<std::string>> SplitString2d(std::string text, std::strin
     if (EmptyList(text, "[]")) return rows;
     const Piece inner = InnerText(text, '[', ']');
     if (inner.size == 0) return rows;
+    rows.reserve(PieceCount(inner, separator));
     Cut(inner, separator, [&](Piece e) { rows.push_back(SplitString(std::string(e.data, e.size), ",")); });
     return rows;
 }
@@ -180,6 +193,7 @@ std::vector<std::vector<int>> SplitString2dToInt(std::string text, std::string s
     const Piece inner = InnerText(text, '[', ']');
     if (inner.size == 0) return rows;
     static const std::string kComma = ",";
+    rows.reserve(PieceCount(inner, separator));
     Cut(inner, separator, [&](Piece row) {
         std::vector<int> values;
         // An element reads as SplitString would cut it: the same empty and brace rules.
@@ -188,7 +202,10 @@ std::vector<std::vector<int>> SplitString2dToInt(std::string text, std::string s
             std::size_t end = begin;
             while (end < row.size && row.data[end] != '}') ++end;
             const Piece cells{row.data + begin, end - begin};
-            if (cells.size != 0) Cut(cells, kComma, [&](Piece e) { values.push_back(PieceToInt(e)); });
+            if (cells.size != 0) {
+                values.reserve(PieceCount(cells, kComma));
+                Cut(cells, kComma, [&](Piece e) { values.push_back(PieceToInt(e)); });
+            }
         }
         rows.push_back(std::move(values));
     });

@@ -77,11 +77,45 @@ void Image::initWithRGBA(int width, int height, std::vector<uint8_t> pixels) {
     pixels_ = std::move(pixels);
 }
 
-void Image::premultiply() {
-    for (std::size_t i = 0; i + 3 < pixels_.size(); i += 4) {
-        unsigned a = pixels_[i + 3];
-        for (int c = 0; c < 3; ++c) pixels_[i + c] = uint8_t((pixels_[i + c] * a + 127) / 255);
+void Image::premultiply() { premultiplyPixels(pixels_.data(), pixels_.data(), pixels_.size() / 4); }
+
+namespace {
+
+inline void premultiplyPixel(const uint8_t* from, uint8_t* to) {
+    const unsigned a = from[3];
+    if (a == 255) {
+        if (to != from) std::memcpy(to, from, 4);
+    } else if (a == 0) {
+        std::memset(to, 0, 4);
+    } else {
+        to[0] = uint8_t((from[0] * a + 127) / 255);
+        to[1] = uint8_t((from[1] * a + 127) / 255);
+        to[2] = uint8_t((from[2] * a + 127) / 255);
+        to[3] = uint8_t(a);
     }
+}
+
+}  // namespace
+
+void Image::premultiplyPixels(const uint8_t* from, uint8_t* to, std::size_t count) {
+    // Atlases are mostly opaque or empty: blocks of eight such pixels stay as they are.
+    constexpr std::size_t kBlock = 8;
+    std::size_t i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        const uint8_t* f = from + i * 4;
+        uint8_t* t = to + i * 4;
+        unsigned alpha = 255;
+        for (std::size_t k = 0; k < kBlock; ++k) alpha &= f[k * 4 + 3];
+        uint64_t words[kBlock / 2];
+        std::memcpy(words, f, sizeof words);
+        const bool opaque = alpha == 255;
+        if (opaque || (words[0] | words[1] | words[2] | words[3]) == 0) {
+            if (t != f) std::memcpy(t, f, sizeof words);
+            continue;
+        }
+        for (std::size_t k = 0; k < kBlock; ++k) premultiplyPixel(f + k * 4, t + k * 4);
+    }
+    for (; i < count; ++i) premultiplyPixel(from + i * 4, to + i * 4);
 }
 
 void Image::unpremultiply() {

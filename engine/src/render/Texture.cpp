@@ -1,6 +1,7 @@
 #include "engine/render/Texture.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "GL.h"
 #include "engine/base/Log.h"
@@ -18,24 +19,48 @@ int Texture::maxSize() {
     return size > 0 ? int(size) : 2048;
 }
 
+namespace {
+
+bool sizeRefused(int width, int height) {
+    if (width >= 1 && height >= 1 && width <= Texture::maxSize() && height <= Texture::maxSize()) return false;
+    logError("texture: refused size %dx%d", width, height);
+    return true;
+}
+
+}  // namespace
+
 Texture* Texture::createWithImage(const Image& image) {
-    if (image.empty()) return nullptr;
-    Image copy = image;
-    copy.premultiply();
-    return fromRGBA(copy.width(), copy.height(), copy.data().data(), true);
+    if (image.empty() || sizeRefused(image.width(), image.height())) return nullptr;
+    // Premultiplied straight into the texture's own buffer: the one copy.
+    std::vector<uint8_t> pixels(image.data().size());
+    Image::premultiplyPixels(image.data().data(), pixels.data(), pixels.size() / 4);
+    return withPixels(image.width(), image.height(), std::move(pixels), true);
+}
+
+Texture* Texture::createWithImage(Image&& image) {
+    if (image.empty() || sizeRefused(image.width(), image.height())) return nullptr;
+    image.premultiply();
+    const int width = image.width();
+    const int height = image.height();
+    std::vector<uint8_t> pixels = std::move(image.data());
+    image.initWithRGBA(0, 0, {});  // left empty, not half-moved
+    return withPixels(width, height, std::move(pixels), true);
 }
 
 Texture* Texture::fromRGBA(int width, int height, const uint8_t* data, bool premultiplied) {
-    if (width < 1 || height < 1 || width > maxSize() || height > maxSize()) {
-        logError("texture: refused size %dx%d", width, height);
-        return nullptr;
-    }
+    if (sizeRefused(width, height)) return nullptr;
+    std::vector<uint8_t> pixels;
+    if (data) pixels.assign(data, data + std::size_t(width) * std::size_t(height) * 4);
+    return withPixels(width, height, std::move(pixels), premultiplied);
+}
+
+Texture* Texture::withPixels(int width, int height, std::vector<uint8_t> pixels, bool premultiplied) {
     auto* t = new Texture();
     t->width_ = width;
     t->height_ = height;
     t->premultiplied_ = premultiplied;
-    if (data) {
-        t->pixels_.assign(data, data + std::size_t(width) * std::size_t(height) * 4);
+    if (!pixels.empty()) {
+        t->pixels_ = std::move(pixels);
         t->pendingData_ = true;
     }
     if (RenderContext::isCurrent()) t->upload();
@@ -139,7 +164,7 @@ Texture* TextureCache::addImage(const std::string& name) {
     if (it != textures_.end()) return it->second;
     Image image;
     if (!image.initWithFile(key)) return nullptr;
-    Texture* tex = Texture::createWithImage(image);
+    Texture* tex = Texture::createWithImage(std::move(image));
     if (!tex) return nullptr;
     tex->path_ = key;
     tex->retain();

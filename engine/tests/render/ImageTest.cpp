@@ -106,6 +106,56 @@ TEST_F(FilesTest, TexturesArePremultipliedAndCachedByFullPath) {
     cache->removeForKey("never-loaded.png");  // unknown keys: nothing happens
 }
 
+namespace {
+
+// One pixel for every colour and alpha: (c, 255 - c, c ^ 0x5a, a) at x = c, y = a.
+Image everyColourAndAlpha() {
+    std::vector<uint8_t> px;
+    px.reserve(256 * 256 * 4);
+    for (int a = 0; a < 256; ++a)
+        for (int c = 0; c < 256; ++c) px.insert(px.end(), {uint8_t(c), uint8_t(255 - c), uint8_t(c ^ 0x5a), uint8_t(a)});
+    Image img;
+    img.initWithRGBA(256, 256, std::move(px));
+    return img;
+}
+
+uint8_t rounded(int c, int a) { return uint8_t((c * a + 127) / 255); }
+
+}  // namespace
+
+TEST_F(FilesTest, PremultiplyRoundsEveryColourAndAlphaInPlaceOrIntoACopy) {
+    const Image straight = everyColourAndAlpha();
+    Image inPlace = straight;
+    inPlace.premultiply();
+    std::vector<uint8_t> copied(straight.data().size(), 0xee);
+    Image::premultiplyPixels(straight.data().data(), copied.data(), copied.size() / 4);
+    EXPECT_EQ(copied, inPlace.data());
+    EXPECT_EQ(straight.data(), everyColourAndAlpha().data());  // the source is left straight
+    for (int a = 0; a < 256; ++a) {
+        for (int c = 0; c < 256; ++c) {
+            const auto p = pixelAt(inPlace, c, a);
+            ASSERT_EQ(p, (std::vector<uint8_t>{rounded(c, a), rounded(255 - c, a), rounded(c ^ 0x5a, a), uint8_t(a)}))
+                << "colour " << c << " alpha " << a;
+        }
+    }
+
+    // Runs of empty, opaque and see-through pixels, mixed and cut at odd places, as atlases hold.
+    const uint8_t kinds[][4] = {{0, 0, 0, 0}, {9, 8, 7, 255}, {200, 100, 50, 128}, {30, 60, 90, 0}, {0, 0, 0, 1}};
+    const int runs[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 0, 0, 1, 3, 3, 3, 3, 3, 3, 3, 3, 4, 0, 0, 2};
+    std::vector<uint8_t> mixed;
+    for (int k : runs) mixed.insert(mixed.end(), kinds[k], kinds[k] + 4);
+    std::vector<uint8_t> expected;
+    for (int k : runs) {
+        const uint8_t* p = kinds[k];
+        expected.insert(expected.end(), {rounded(p[0], p[3]), rounded(p[1], p[3]), rounded(p[2], p[3]), p[3]});
+    }
+    std::vector<uint8_t> into(mixed.size());
+    Image::premultiplyPixels(mixed.data(), into.data(), std::size(runs));
+    EXPECT_EQ(into, expected);
+    Image::premultiplyPixels(mixed.data(), mixed.data(), std::size(runs));
+    EXPECT_EQ(mixed, expected);
+}
+
 TEST_F(FilesTest, SavePathRules) {
     struct Case {
         std::string path;
@@ -197,4 +247,33 @@ TEST_F(GLTest, RenderTargetSizesOutsideTheLimitsAreRefused) {
     EXPECT_EQ(RenderTexture::create(1 << 20, 4), nullptr);
     EXPECT_EQ(logs.count("refused size"), 3u);
     EXPECT_EQ(glErrorFlag(), 0u);
+}
+
+TEST_F(GLTest, TexturesFromAnImageOrItsMovedPixelsHoldTheSamePremultipliedTexels) {
+    const Image straight = everyColourAndAlpha();
+    Image moved = straight;
+    RefPtr<Texture> copiedTexture(Texture::createWithImage(straight));
+    RefPtr<Texture> movedTexture(Texture::createWithImage(std::move(moved)));
+    ASSERT_TRUE(copiedTexture && movedTexture);
+    EXPECT_TRUE(moved.empty());  // its pixels went to the texture
+    EXPECT_EQ(straight.width(), 256);
+
+    auto texels = [&](Texture* t) {
+        t->setAlias();
+        Sprite* s = Sprite::createWithTexture(t);
+        s->setBlendFunc({gl::ONE, gl::ZERO});
+        s->setPosition(128, 128);
+        return render(s, 256, 256);
+    };
+    const auto fromCopy = texels(copiedTexture.get());
+    ASSERT_EQ(fromCopy.size(), 256u * 256u * 4u);
+    EXPECT_EQ(texels(movedTexture.get()), fromCopy);
+    for (int a : {0, 1, 77, 128, 254, 255}) {
+        for (int c : {0, 1, 100, 200, 255}) {
+            const int row = 255 - a;  // read bottom-up
+            EXPECT_TRUE(near(at(fromCopy, 256, c, row), rounded(c, a), rounded(255 - c, a), rounded(c ^ 0x5a, a), a, 0))
+                << "colour " << c << " alpha " << a;
+        }
+    }
+    EXPECT_EQ(Texture::createWithImage(Image()), nullptr);
 }

@@ -21,6 +21,9 @@ public:
     std::vector<uint8_t>& data() { return pixels_; }
 
     void premultiply();
+    // Premultiplies `count` straight RGBA pixels of `from` into `to` (the same buffer or one
+    // that does not overlap it): each colour becomes (c * a + 127) / 255.
+    static void premultiplyPixels(const uint8_t* from, uint8_t* to, std::size_t count);
     void unpremultiply();
     void flipVertically();
 

@@ -15,8 +15,11 @@ class Image;
 // top row. Made without a context, it keeps its pixels and uploads on first use.
 class Texture : public Ref {
 public:
-    // Premultiplies the image's straight alpha. Autoreleased; null for an empty image.
+    // Premultiplies the image's straight alpha. Autoreleased; null for an empty image or one
+    // of a refused size. Making a texture, the rvalue form premultiplies the image's own
+    // pixels and takes them (the image is left empty); the other copies them once.
     static Texture* createWithImage(const Image& image);
+    static Texture* createWithImage(Image&& image);
     // `premultiplied` tells what the data holds; it is kept as given. Null data leaves the
     // texels undefined (render targets). Autoreleased; null for a side < 1 or too large.
     static Texture* fromRGBA(int width, int height, const uint8_t* data, bool premultiplied);
@@ -42,6 +45,8 @@ public:
 private:
     friend class TextureCache;
     Texture() = default;
+    // Takes `pixels` (empty: texels undefined); the size is already checked.
+    static Texture* withPixels(int width, int height, std::vector<uint8_t> pixels, bool premultiplied);
     bool upload();
 
     unsigned name_ = 0;
