@@ -43,6 +43,23 @@ TEST_F(RoutingTest, ASecondFingerPicksNothingAndItsReleaseEndsTheHeldItem) {
     EXPECT_TRUE(trace->events.empty());
 }
 
+TEST_F(RoutingTest, AnItemHeldWhenTheRoomIsLeftLocksNothingInTheNextRoom) {
+    EnterRoom(kGameStateSpa);
+    Touch(0, TouchPhase::Began);
+    ASSERT_EQ(Menu()->touched_item_type(), 0);
+    ASSERT_EQ(Menu()->current_item(), &Item(0));
+    // The start-over question takes the release; the game goes back to its reset.
+    GameFsm()->GoState(kStateIdRoot, kGameStateReset);
+    h().step(2);
+    EXPECT_EQ(Menu()->touched_item_type(), kGameItemNone);
+    EXPECT_EQ(Menu()->current_item(), nullptr);
+    EnterRoom(kGameStateSpa);
+    auto trace = TraceItemEvents();
+    Touch(0, TouchPhase::Began);
+    EXPECT_EQ(Menu()->touched_item_type(), 0);
+    EXPECT_EQ(trace->events, Ids({kItemEventTouchBegin}));
+}
+
 TEST_F(RoutingTest, ATapItemSendsNoMovesAndASubMenuItemOpensItsListBeforeTheEnd) {
     EnterRoom(kGameStateMakeover);
     const int tap = FindItem(0, kGameItemCount - 1, kItemEventClickDirectTrigger);

@@ -388,6 +388,10 @@ void KVGameMenu::RefreshDots() {
 }
 
 void KVGameMenu::GameReset() {
+    // A room left with an item held (its release went to a message box, or was ignored while
+    // the item fired) must not carry the one-item lock into the next room.
+    touched_item_type_ = kGameItemNone;
+    current_item_ = nullptr;
     KVUserInfo::SharedUserInfo()->GetItemList()->Reset();
     for (GameItemWidget& it : items_) {
         it.InitTriggerTarget();
