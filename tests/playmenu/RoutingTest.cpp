@@ -52,7 +52,6 @@ TEST_F(RoutingTest, AnItemHeldWhenTheRoomIsLeftLocksNothingInTheNextRoom) {
     GameFsm()->GoState(kStateIdRoot, kGameStateReset);
     h().step(2);
     EXPECT_EQ(Menu()->touched_item_type(), kGameItemNone);
-    EXPECT_EQ(Menu()->current_item(), nullptr);
     EnterRoom(kGameStateSpa);
     auto trace = TraceItemEvents();
     Touch(0, TouchPhase::Began);

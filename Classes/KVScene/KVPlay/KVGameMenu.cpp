@@ -389,9 +389,9 @@ void KVGameMenu::RefreshDots() {
 
 void KVGameMenu::GameReset() {
     // A room left with an item held (its release went to a message box, or was ignored while
-    // the item fired) must not carry the one-item lock into the next room.
+    // the item fired) must not carry the one-item lock into the next room. The current item
+    // stays: a video reported late still unlocks its variant.
     touched_item_type_ = kGameItemNone;
-    current_item_ = nullptr;
     KVUserInfo::SharedUserInfo()->GetItemList()->Reset();
     for (GameItemWidget& it : items_) {
         it.InitTriggerTarget();
