@@ -48,15 +48,15 @@ void touch(const std::string& op, int id, float x, float y) {
 
 bool ScriptRunner::load(const std::string& text, int* errorLine, std::string* error, const std::string& dir) {
     commands_.clear();
-    parsedTouches_.clear();
     next_ = 0;
-    if (parse(text, dir, 0, errorLine, error)) return true;
+    TouchPoints touches;
+    if (parse(text, dir, 0, touches, errorLine, error)) return true;
     commands_.clear();
     return false;
 }
 
-bool ScriptRunner::parse(const std::string& text, const std::string& dir, int depth, int* errorLine,
-                         std::string* error) {
+bool ScriptRunner::parse(const std::string& text, const std::string& dir, int depth, TouchPoints& touches,
+                         int* errorLine, std::string* error) {
     std::istringstream in(text);
     std::string line;
     int number = 0;
@@ -64,15 +64,6 @@ bool ScriptRunner::parse(const std::string& text, const std::string& dir, int de
         if (errorLine) *errorLine = number;
         if (error) *error = why;
         return false;
-    };
-    auto lastPoint = [&](int id) -> std::pair<float, float>* {
-        for (auto& t : parsedTouches_)
-            if (t.first == id) return &t.second;
-        return nullptr;
-    };
-    auto putTouch = [&](int id, float x, float y) {
-        if (auto* p = lastPoint(id)) *p = {x, y};
-        else parsedTouches_.push_back({id, {x, y}});
     };
     auto add = [&](std::string op, std::vector<std::string> args) {
         commands_.push_back(Command{std::move(op), std::move(args), number});
@@ -84,7 +75,7 @@ bool ScriptRunner::parse(const std::string& text, const std::string& dir, int de
     };
     // Moves touch ID from where it is to each point in steps of at most 30 points, a frame each.
     auto glideTo = [&](int id, const std::vector<float>& pts) {
-        std::pair<float, float> at = *lastPoint(id);
+        std::pair<float, float> at = touches.at(id);
         for (std::size_t k = 0; k + 1 < pts.size(); k += 2) {
             const float dx = pts[k] - at.first, dy = pts[k + 1] - at.second;
             const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(dx, dy) / 30.0f)));
@@ -94,7 +85,7 @@ bool ScriptRunner::parse(const std::string& text, const std::string& dir, int de
             }
             at = {pts[k], pts[k + 1]};
         }
-        putTouch(id, at.first, at.second);
+        touches[id] = at;
     };
     while (std::getline(in, line)) {
         ++number;
@@ -121,7 +112,7 @@ bool ScriptRunner::parse(const std::string& text, const std::string& dir, int de
             float x, y;
             if (n != 3 || !parseInt(c.args[0], &i) || !parseFloat(c.args[1], &x) || !parseFloat(c.args[2], &y))
                 return fail(c.op + " takes ID X Y");
-            putTouch(i, x, y);
+            touches[i] = {x, y};
         } else if (c.op == "tap") {
             if (n != 2 || !parseFloat(c.args[0], &f) || !parseFloat(c.args[1], &f)) return fail("tap takes X Y");
         } else if (c.op == "drag" || c.op == "glide") {
@@ -134,12 +125,12 @@ bool ScriptRunner::parse(const std::string& text, const std::string& dir, int de
             for (std::size_t k = skip; ok && k < n; ++k) ok = parseFloat(c.args[k], &f) && (pts.push_back(f), true);
             if (!ok) return fail(c.op == "drag" ? "drag takes X Y pairs, two or more" : "glide takes ID and X Y pairs");
             if (c.op == "glide") {
-                if (!lastPoint(i)) return fail("glide " + c.args[0] + " needs a down first");
+                if (!touches.count(i)) return fail("glide " + c.args[0] + " needs a down first");
                 glideTo(i, pts);
             } else {
                 add("down", {"0", num(pts[0]), num(pts[1])});
                 add("wait", {"frames", "1"});
-                putTouch(0, pts[0], pts[1]);
+                touches[0] = {pts[0], pts[1]};
                 glideTo(0, std::vector<float>(pts.begin() + 2, pts.end()));
                 add("up", {"0", num(pts[n - 2]), num(pts[n - 1])});
                 add("wait", {"frames", "1"});
@@ -150,13 +141,14 @@ bool ScriptRunner::parse(const std::string& text, const std::string& dir, int de
             if (depth >= 8) return fail("includes nest deeper than 8 (a cycle?)");
             const std::string file = c.args[0][0] == '/' ? c.args[0] : dir + "/" + c.args[0];
             std::ifstream src(file, std::ios::binary);
+            if (!src) return fail("cannot read " + file);
             std::stringstream body;
-            if (!(src && body << src.rdbuf())) return fail("cannot read " + file);
+            body << src.rdbuf();  // an empty file leaves body failed, and holds no commands
             const std::size_t slash = file.find_last_of('/');
             int innerLine = 0;
             std::string innerWhy;
-            if (!parse(body.str(), slash == std::string::npos ? "." : file.substr(0, slash), depth + 1, &innerLine,
-                       &innerWhy))
+            if (!parse(body.str(), slash == std::string::npos ? "." : file.substr(0, slash), depth + 1, touches,
+                       &innerLine, &innerWhy))
                 return fail(file + " line " + std::to_string(innerLine) + ": " + innerWhy);
             continue;
         } else if (c.op == "accel") {

@@ -88,7 +88,8 @@ TEST(Script, IncludesReadBesideTheirFileAndReportTheirFaults) {
     const fs::path dir = fs::temp_directory_path() / ("velmora-include-test-" + std::to_string(::getpid()));
     fs::create_directories(dir / "parts");
     std::ofstream(dir / "parts" / "a.script") << "wait frames 2\ninclude b.script\n";
-    std::ofstream(dir / "parts" / "b.script") << "log from b\n";
+    std::ofstream(dir / "parts" / "b.script") << "log from b\ninclude empty.script\n";
+    std::ofstream(dir / "parts" / "empty.script");
     std::ofstream(dir / "parts" / "bad.script") << "wait 1\n\nfly away\n";
     std::ofstream(dir / "parts" / "loop.script") << "include loop.script\n";
     desktop::ScriptRunner r;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -41,14 +42,15 @@ private:
         std::vector<std::string> args;
         int line = 0;
     };
-    bool parse(const std::string& text, const std::string& dir, int depth, int* errorLine, std::string* error);
+    // Where each touch ID was last put down or moved to, for "glide".
+    using TouchPoints = std::map<int, std::pair<float, float>>;
+    bool parse(const std::string& text, const std::string& dir, int depth, TouchPoints& touches, int* errorLine,
+               std::string* error);
     void execute(const Command& c);
     // "random N": N frames of made-up input, put in the script's place as plain commands.
     std::vector<Command> randomBurst(int frames, int line);
 
     std::vector<Command> commands_;
-    // Where each touch ID was last put down or moved to while parsing, for "glide".
-    std::vector<std::pair<int, std::pair<float, float>>> parsedTouches_;
     std::size_t next_ = 0;
     int waitFrames_ = 0;
     bool pendingUp_ = false;
