@@ -58,9 +58,7 @@ void KVHomePageScreen::InitUI(engine::ui::Layout* root) {
     KV_ASSERT(btn_minigame_ != nullptr, "");
 
     SetShown(btn_parent_, false);  // for good, without a handler
-    const bool sound = KV::shareSound()->isSoundOn();
-    SetShown(btn_music_on_, sound);
-    SetShown(btn_music_off_, !sound);
+    ShowMusicBtns();
 
     auto bind = [this](engine::ui::Widget* w, void (KVHomePageScreen::*fn)(engine::Ref*, TouchPhase)) {
         if (w) w->addTouchEventListener([this, fn](engine::Ref* s, TouchPhase p) { (this->*fn)(s, p); });
@@ -105,7 +103,10 @@ engine::ui::ImageView* KVHomePageScreen::gift() const { return gift_.img_widget(
 void KVHomePageScreen::RefreshData() {
     HideAniLogo();
     HideAniStartBtn();
-    // The menu frame switches the same sound while this page is away.
+    ShowMusicBtns();  // the menu frame switches the same sound while this page is away
+}
+
+void KVHomePageScreen::ShowMusicBtns() {
     const bool sound = KV::shareSound()->isSoundOn();
     SetShown(btn_music_on_, sound);
     SetShown(btn_music_off_, !sound);
@@ -198,8 +199,7 @@ void KVHomePageScreen::onMusicBtnClick(engine::Ref* sender, TouchPhase phase) {
              [this, keep = Hold(this)] {
                  KVSoundManage* sound = KV::shareSound();
                  sound->setSoundOn(!sound->isSoundOn());
-                 SetShown(btn_music_on_, sound->isSoundOn());
-                 SetShown(btn_music_off_, !sound->isSoundOn());
+                 ShowMusicBtns();
                  sound->playSound(kAudioClick, false);  // heard only when sound is now on
              },
              true, false);

@@ -63,6 +63,7 @@ public:
 
 private:
     void AfterMiniGame();
+    void ShowMusicBtns();  // the one of the two buttons that matches the sound switch
     // A delayed call on the current scene that keeps this logic alive until it runs.
     void Later(float t, Callback fn);
 
